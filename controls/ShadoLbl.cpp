@@ -372,7 +372,8 @@ void RegisterShadowLabel() {
             .Property("Visible", &TShadow::Visible, &TShadow::SetShadowVisible, true)
             .Property("Color", &TShadow::Color, &TShadow::SetShadowColor, clSilver)
             .Property("OffsetLeft", &TShadow::OffsetLeft, &TShadow::SetShadowLeft, 1)
-            .Property("OffsetTop", &TShadow::OffsetTop, &TShadow::SetShadowTop, 1);
+            .Property("OffsetTop", &TShadow::OffsetTop, &TShadow::SetShadowTop, 1)
+            .Event("OnChange", &TShadow::SetOnChange);
         RegisterClass<TShadowLabel>("TShadowLabel", "TLabel")
             .Enum("Ellipsis", &TShadowLabel::Ellipsis, &TShadowLabel::SetEllipsis, EllipsisInfo)
             .Property("Flickerless", &TShadowLabel::Flickerless, &TShadowLabel::SetFlickerless,

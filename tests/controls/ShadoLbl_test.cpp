@@ -1,6 +1,7 @@
 #include "ShadoLblTest.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/FormReader.h"
 
 #include <functional>
 #include <memory>
@@ -130,6 +131,36 @@ TEST_F(ShadowLabelProps, AutoSizeLeavesNoRoomForTheOffsets) {
     EXPECT_EQ(label->Height(), longer.Bottom);
     EXPECT_EQ(label->Left(), 10);
     EXPECT_EQ(label->Top(), 10);
+}
+
+// A form whose description binds the label's shadow settings to a method of its own.
+class TShadowEventForm : public TForm {
+public:
+    using TForm::TForm;
+    AnsiString ClassName() const override { return "TShadowEventForm"; }
+    void ShadowMoved(TObject* Sender) { Senders.push_back(Sender); }
+    std::vector<TObject*> Senders;
+};
+
+TEST_F(ShadowLabelProps, ADescriptionBindsTheShadowsOnChangeByMethodName) {
+    RegisterShadowLabel();
+    RegisterClass<TShadowEventForm>("TShadowEventForm", "TForm")
+        .Method("ShadowMoved", &TShadowEventForm::ShadowMoved);
+    auto* form = new TShadowEventForm(Application);
+    ReadComponentRes("object EventForm: TShadowEventForm\n"
+                     "  object Marker: TShadowLabel\n"
+                     "    Shadow.OnChange = ShadowMoved\n"
+                     "    Highlight.OnChange = ShadowMoved\n"
+                     "    Shadow.OffsetLeft = 3\n"
+                     "  end\n"
+                     "end\n",
+                     "EventForm", form);
+    auto* label = dynamic_cast<TShadowLabel*>(form->FindComponent("Marker"));
+    ASSERT_NE(label, nullptr);
+    // The offset written after the binding is heard, with the settings object as sender.
+    EXPECT_EQ(form->Senders, std::vector<TObject*>{label->Shadow()});
+    label->Highlight()->SetShadowColor(clRed);
+    EXPECT_EQ(form->Senders, (std::vector<TObject*>{label->Shadow(), label->Highlight()}));
 }
 
 struct TRepaintCase {
