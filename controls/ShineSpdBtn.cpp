@@ -4,6 +4,7 @@
 #include "platform/base/Registry.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextDraw.h"
+#include "platform/ui/Action.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/WinControl.h"
 
@@ -1122,7 +1123,10 @@ void RegisterShineSpdBtn() {
         .Property<TColor>("Color", &C::Color, &C::SetColor);
 
     using B = TShineSpeedButton;
+    // The platform's control font, colour, parent-font and popup-menu properties stay
+    // unpublished: the caption is drawn with the button's own fonts.
     RegisterClass<B>("TShineSpeedButton", "TGraphicControl")
+        .KeepInherited({"Tag", "Left", "Top", "Width", "Height"})
         .Property<int>("GroupIndex", &B::GroupIndex, &B::SetGroupIndex, 0)
         .Property<bool>("Down", &B::Down, &B::SetDown, false)
         .Property<bool>("ClickDownHook", &B::ClickDownHook, &B::SetClickDownHook, false)
@@ -1153,5 +1157,8 @@ void RegisterShineSpdBtn() {
         .Property<int>("Spacing", &B::Spacing, &B::SetSpacing, 4)
         .Object("Glyph", &B::Glyph)
         .Event("OnMouseEnter", &B::SetOnMouseEnter)
-        .Event("OnMouseLeave", &B::SetOnMouseLeave);
+        .Event("OnMouseLeave", &B::SetOnMouseLeave)
+        .Reference<TBasicAction>("Action", &B::Action, &B::SetAction)
+        .Republish({"Caption", "Enabled", "Visible", "OnClick", "OnDblClick", "OnMouseDown",
+                    "OnMouseMove", "OnMouseUp"});
 }

@@ -21,6 +21,11 @@ bool SameIdent(const AnsiString& A, const AnsiString& B) {
     return true;
 }
 
+bool Contains(const std::vector<AnsiString>& Names, const AnsiString& Name) {
+    return std::any_of(Names.begin(), Names.end(),
+                       [&](const AnsiString& n) { return SameIdent(n, Name); });
+}
+
 std::vector<std::pair<AnsiString, long long>>& Idents() {
     static std::vector<std::pair<AnsiString, long long>> idents;
     return idents;
@@ -88,10 +93,13 @@ bool TPropInfo::IsStored(TObject* Instance) const {
 }
 
 const TPropInfo* TClassInfo::FindProperty(const AnsiString& Name) const {
-    for (const TClassInfo* c = this; c != nullptr; c = c->Parent)
+    for (const TClassInfo* c = this; c != nullptr; c = c->Parent) {
         for (const TPropInfo& p : c->Properties)
             if (SameIdent(p.Name, Name))
                 return &p;
+        if (c->KeptInherited && !Contains(*c->KeptInherited, Name))
+            return nullptr;
+    }
     return nullptr;
 }
 
@@ -106,6 +114,8 @@ const TFieldInfo* TClassInfo::FindField(const AnsiString& Name) const {
 std::vector<const TPropInfo*> TClassInfo::AllProperties() const {
     std::vector<const TPropInfo*> all =
         Parent != nullptr ? Parent->AllProperties() : std::vector<const TPropInfo*>();
+    if (KeptInherited)
+        std::erase_if(all, [&](const TPropInfo* p) { return !Contains(*KeptInherited, p->Name); });
     for (const TPropInfo& p : Properties) {
         // A class that publishes an inherited property again keeps its inherited place.
         auto same = std::find_if(all.begin(), all.end(),
@@ -116,6 +126,14 @@ std::vector<const TPropInfo*> TClassInfo::AllProperties() const {
             all.push_back(&p);
     }
     return all;
+}
+
+const TPropInfo& InheritedProperty(const TClassInfo& Info, const AnsiString& Name) {
+    const TPropInfo* p = Info.Parent != nullptr ? Info.Parent->FindProperty(Name) : nullptr;
+    if (p == nullptr)
+        throw EInvalidOperation(
+            Format("class %s: no inherited property %s", Info.Name.c_str(), Name.c_str()));
+    return *p;
 }
 
 std::any TClassInfo::Method(TObject* Instance, const AnsiString& Name) const {

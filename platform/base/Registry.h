@@ -74,11 +74,14 @@ struct TClassInfo {
     // Creates an instance owned by Owner; empty for classes that are not components.
     std::function<TComponent*(TComponent* Owner)> Create;
     std::vector<TPropInfo> Properties; // own properties, in streaming order
+    // When set, the only inherited properties the class publishes in their inherited places:
+    // a base class may publish more than a descendant does.
+    std::optional<std::vector<AnsiString>> KeptInherited;
     std::vector<std::pair<AnsiString, std::function<std::any(TObject*)>>> Methods;
     std::vector<TFieldInfo> Fields;
 
     // Names are compared ignoring the case of ASCII letters, as identifiers of descriptions
-    // are. Searches this class, then its parents.
+    // are. Searches this class, then its parents, as far as the class publishes them.
     const TPropInfo* FindProperty(const AnsiString& Name) const;
     const TFieldInfo* FindField(const AnsiString& Name) const;
     // Inherited properties first, then own: the streaming order.
@@ -100,6 +103,9 @@ public:
 private:
     std::vector<std::unique_ptr<TClassInfo>> FClasses;
 };
+
+// The property Name that Info inherits from its parents (EInvalidOperation when none).
+const TPropInfo& InheritedProperty(const TClassInfo& Info, const AnsiString& Name);
 
 // Conversions of values to property types; each throws EReadError through the reader.
 template <class T, class Enable = void> struct TValueTraits;
@@ -281,6 +287,20 @@ public:
                 return *this;
             }
         FInfo.Fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Of the inherited properties, publishes only Names, in their inherited places; a
+    // description naming another one fails as for an unknown property.
+    TClassBuilder& KeepInherited(std::vector<AnsiString> Names) {
+        FInfo.KeptInherited = std::move(Names);
+        return *this;
+    }
+    // Publishes inherited properties left out by KeepInherited again, at this point of the
+    // streaming order.
+    TClassBuilder& Republish(const std::vector<AnsiString>& Names) {
+        for (const AnsiString& name : Names)
+            Put(InheritedProperty(FInfo, name));
         return *this;
     }
 

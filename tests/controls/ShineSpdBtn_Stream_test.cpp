@@ -1,6 +1,9 @@
 #include "ShineSpdBtnFixture.h"
 
+#include "platform/base/Exceptions.h"
 #include "platform/base/FormReader.h"
+#include "platform/ui/Action.h"
+#include "platform/ui/Menus.h"
 
 namespace {
 
@@ -53,4 +56,128 @@ TEST_F(TShineFixture, DescriptionWithDownAndAGroupLoadsDown) {
     EXPECT_EQ(pressed->Caption(), "&Go");
     EXPECT_FALSE(other->Down());
     EXPECT_EQ(other->Width(), 25);
+}
+
+namespace {
+
+// A form whose description binds a button's events to its own methods.
+class TStreamForm : public TForm {
+public:
+    using TForm::TForm;
+    AnsiString ClassName() const override { return "TStreamForm"; }
+    void GoClick(TObject* Sender) { Clicked.push_back(Sender); }
+    std::vector<TObject*> Clicked;
+};
+
+void RegisterStreamForm() {
+    RegisterShineSpdBtn();
+    RegisterClass<TStreamForm>("TStreamForm", "TForm").Method("GoClick", &TStreamForm::GoClick);
+}
+
+AnsiString ButtonDescription(const AnsiString& Lines) {
+    return "object StreamForm: TStreamForm\n"
+           "  object Go: TShineSpeedButton\n" +
+           Lines +
+           "  end\n"
+           "end\n";
+}
+
+} // namespace
+
+TEST(ShineSpeedButton, PublishesExactlyItsOwnPropertiesAmongThePlatforms) {
+    RegisterShineSpdBtn();
+    std::vector<AnsiString> names;
+    for (const TPropInfo* p : TClassRegistry::Instance().Find("TShineSpeedButton")->AllProperties())
+        names.push_back(p->Name);
+    const std::vector<AnsiString> expected{"Tag",
+                                           "Left",
+                                           "Top",
+                                           "Width",
+                                           "Height",
+                                           "GroupIndex",
+                                           "Down",
+                                           "ClickDownHook",
+                                           "AccelCharDown",
+                                           "FrameType",
+                                           "Transparent",
+                                           "ActiveFrame",
+                                           "UpFrame",
+                                           "DownFrame",
+                                           "ActiveImage",
+                                           "DisabledImage",
+                                           "DisabledHighlight",
+                                           "DisabledShadow",
+                                           "Colors",
+                                           "PressedColors",
+                                           "ShineColor",
+                                           "Font",
+                                           "FontHighlight",
+                                           "FontShadow",
+                                           "ActiveFont",
+                                           "AllowAllUp",
+                                           "Layout",
+                                           "Margin",
+                                           "Spacing",
+                                           "Glyph",
+                                           "OnMouseEnter",
+                                           "OnMouseLeave",
+                                           "Action",
+                                           "Caption",
+                                           "Enabled",
+                                           "Visible",
+                                           "OnClick",
+                                           "OnDblClick",
+                                           "OnMouseDown",
+                                           "OnMouseMove",
+                                           "OnMouseUp"};
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(TShineFixture, DescriptionSetsThePlatformPropertiesTheButtonPublishes) {
+    RegisterStreamForm();
+    auto* form = new TStreamForm(Application);
+    auto* action = new TBasicAction(form);
+    action->SetName("GoAction");
+    int executed = 0;
+    action->SetOnExecute([&](TObject*) { ++executed; });
+    ReadComponentRes(ButtonDescription("    Tag = 7\n"
+                                       "    Caption = 'Go'\n"
+                                       "    Enabled = False\n"
+                                       "    Visible = False\n"
+                                       "    Action = GoAction\n"
+                                       "    OnDblClick = GoClick\n")
+                         .c_str(),
+                     "StreamForm", form);
+    auto* go = dynamic_cast<TShineSpeedButton*>(form->FindComponent("Go"));
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->Tag(), 7);
+    EXPECT_EQ(go->Caption(), "Go");
+    EXPECT_FALSE(go->Enabled());
+    EXPECT_FALSE(go->Visible());
+    EXPECT_EQ(go->Action(), action);
+    go->Click();
+    EXPECT_EQ(executed, 1);
+    go->OnDblClick()(go);
+    EXPECT_EQ(form->Clicked, std::vector<TObject*>{go});
+}
+
+TEST_F(TShineFixture, DescriptionNamingAnUnpublishedPlatformPropertyFails) {
+    RegisterStreamForm();
+    // The platform control's own font, colour, parent settings, menu and client size.
+    const char* const lines[] = {
+        "Color = clRed",    "ParentColor = False", "ParentFont = False",    "PopupMenu = Menu1",
+        "ClientWidth = 30", "ClientHeight = 30",   "DragMode = dmAutomatic"};
+    for (const char* line : lines) {
+        auto* form = new TStreamForm(Application);
+        (new TPopupMenu(form))->SetName("Menu1");
+        AnsiString name = AnsiString(line).substr(0, AnsiString(line).find(' '));
+        try {
+            ReadComponentRes(
+                ButtonDescription("    Left = 4\n    " + AnsiString(line) + "\n").c_str(),
+                "StreamForm", form);
+            ADD_FAILURE() << "loaded with " << line;
+        } catch (const EReadError& E) {
+            EXPECT_EQ(E.Message(), "StreamForm: 4: unknown property '" + name + "'");
+        }
+    }
 }
