@@ -597,13 +597,11 @@ void TShineSpeedButton::FrameDraw(TCanvas* Canvas) {
             corner(c->Highlight(), 1, 1, w - 2, h - 2);
             corner(c->Shadow(), w - 2, h - 2, 1, 1);
         }
-        // The enclosing outline covers every border pixel, in the pressed look too.
+        // The enclosing outline covers every border pixel, in the pressed look too, the one
+        // pixel of a 1 x 1 button included (where four lines would all stop before starting).
         pen->SetColor(c->DarkShadow());
-        Canvas->MoveTo(0, 0);
-        Canvas->LineTo(w - 1, 0);
-        Canvas->LineTo(w - 1, h - 1);
-        Canvas->LineTo(0, h - 1);
-        Canvas->LineTo(0, 0);
+        Canvas->Brush()->SetStyle(bsClear);
+        Canvas->Rectangle(0, 0, w, h);
         break;
     }
 }

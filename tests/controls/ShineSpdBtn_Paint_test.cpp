@@ -103,6 +103,32 @@ INSTANTIATE_TEST_SUITE_P(
                    {"DDDDDD", "DtttFD", "DtFFhD", "DFhhhD", "DDDDDD"}}),
     [](const testing::TestParamInfo<TFrameCase>& Info) { return Info.param.Name; });
 
+TEST_F(TPaintTest, EnclosedOutlineCoversEveryBorderPixelOfATinyButton) {
+    struct TTiny {
+        int Width;
+        int Height;
+        TPicture Raised;
+        TPicture Pressed;
+    };
+    const TTiny cases[] = {
+        {1, 1, {"D"}, {"D"}},
+        {2, 1, {"DD"}, {"DD"}},
+        {1, 3, {"D", "D", "D"}, {"D", "D", "D"}},
+        {2, 2, {"DD", "DD"}, {"DD", "DD"}},
+        {3, 3, {"DDD", "DfD", "DDD"}, {"DDD", "DFD", "DDD"}},
+    };
+    Button->SetFrameType(ftEnclosedFrame);
+    for (const TTiny& c : cases) {
+        Resize(c.Width, c.Height);
+        EXPECT_EQ(Read(), c.Raised) << c.Width << " x " << c.Height;
+    }
+    MakeDown();
+    for (const TTiny& c : cases) {
+        Resize(c.Width, c.Height);
+        EXPECT_EQ(Read(), c.Pressed) << c.Width << " x " << c.Height << " pressed";
+    }
+}
+
 TEST_F(TPaintTest, FrameFlagsChooseByState) {
     Resize(6, 5);
     const TPicture flatUp{"ffffff", "ffffff", "ffffff", "ffffff", "ffffff"};
