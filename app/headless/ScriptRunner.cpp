@@ -8,6 +8,7 @@
 #include "platform/host/headless/KeySpec.h"
 #include "platform/shell/Mapi.h"
 
+#include <charconv>
 #include <climits>
 #include <istream>
 #include <optional>
@@ -72,6 +73,16 @@ int Number(const AnsiString& Word) {
     return value;
 }
 
+// Any value a mail hand-off can return: 0 to 4294967295.
+ULONG MailResult(const AnsiString& Word) {
+    ULONG value = 0;
+    const char* end = Word.data() + Word.size();
+    auto [used, error] = std::from_chars(Word.data(), end, value);
+    if (error != std::errc() || used != end)
+        throw TScriptError{"not a mail result (0 to 4294967295): " + Word};
+    return value;
+}
+
 AnsiString Absolute(const AnsiString& Path) {
     if (!Path.empty() && Path[0] == '/')
         return Path;
@@ -95,6 +106,7 @@ public:
 
     int Run() {
         FHost.SetLogHandler([this](const THeadlessLogEntry& Entry) { Print(Entry); });
+        FHost.SetKeepLog(false);
         FHost.SetRunHandler([this] { RunLines(); });
         SetMailTransport([this](const TMailRequest& Request) { return Mail(Request); });
         RunPicolam();
@@ -155,6 +167,8 @@ private:
                 std::vector<AnsiString> words = Words(line);
                 if (words.empty())
                     continue;
+                // Each command meets the board as a user would: painted, the loop idle.
+                FHost.ProcessMessages();
                 if (!Command(words))
                     break;
             } catch (const TScriptError& E) {
@@ -162,8 +176,8 @@ private:
                 FResult = 2;
                 break;
             }
-            FHost.ProcessMessages();
         }
+        FHost.ProcessMessages();
         if (FHost.MainWindow() != nullptr)
             FHost.RequestClose(*FHost.MainWindow());
         FHost.ProcessMessages();
@@ -222,7 +236,7 @@ private:
                 throw TScriptError{"box-answer takes yes, no or ok"};
         } else if (name == "mail-result") {
             Arguments(W, 1);
-            FNextMailResult = static_cast<ULONG>(Number(W[1]));
+            FNextMailResult = MailResult(W[1]);
         } else if (name == "wait") {
             Arguments(W, 1);
             int ms = Number(W[1]);

@@ -7,8 +7,9 @@
 //   move X Y | drop PATH [PATH ...] | click X Y | dblclick X Y | rclick X Y | key KEY
 //   choose NAME | save-answer PATH|cancel | box-answer yes|no|ok | mail-result N
 //   wait MS | snapshot PATH | quit
-// A path holding blanks is written in double quotes. Prints one line per thing the user
-// would see or the desktop would receive, in order:
+// A path holding blanks is written in double quotes; a mail result is 0 to 4294967295. Each
+// command runs once the board has painted and the loop is idle. Prints one line per thing
+// the user would see or the desktop would receive, in order:
 //   box CAPTION | TEXT | BUTTONS -> ANSWER
 //   save-dialog -> PATH|cancel
 //   mail SUBJECT | ATTACHMENT-NAME | BYTES -> RESULT

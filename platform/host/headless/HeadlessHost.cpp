@@ -361,9 +361,10 @@ std::size_t THeadlessHost::PendingAnswers() const {
 }
 
 void THeadlessHost::AddLog(THeadlessLogEntry Entry) {
-    FLog.push_back(std::move(Entry));
     if (FLogHandler)
-        FLogHandler(FLog.back());
+        FLogHandler(Entry);
+    if (FKeepLog)
+        FLog.push_back(std::move(Entry));
 }
 
 int THeadlessHost::PopupMenu(const std::vector<THostMenuItem>& Items, TPoint At) {

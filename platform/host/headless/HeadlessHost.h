@@ -123,11 +123,13 @@ public:
     std::size_t PendingAnswers() const;
 
     // Everything shown or handed to the desktop, in order; the handler hears each as it
-    // happens.
+    // happens. A long script that only listens keeps nothing (SetKeepLog(false)), so its
+    // memory stays flat; BeepCount and OpenedUrls read what is kept.
     const std::vector<THeadlessLogEntry>& Log() const { return FLog; }
     void SetLogHandler(std::function<void(const THeadlessLogEntry&)> Handler) {
         FLogHandler = std::move(Handler);
     }
+    void SetKeepLog(bool Keep) { FKeepLog = Keep; }
     void ClearLog() { FLog.clear(); }
     int BeepCount() const;
     std::vector<AnsiString> OpenedUrls() const;
@@ -188,5 +190,6 @@ private:
     std::deque<std::optional<AnsiString>> FSaveAnswers;
     std::deque<TBoxAnswer> FBoxAnswers;
     std::vector<THeadlessLogEntry> FLog;
+    bool FKeepLog = true;
     std::function<void(const THeadlessLogEntry&)> FLogHandler;
 };

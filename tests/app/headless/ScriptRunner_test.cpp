@@ -1,6 +1,7 @@
 #include "app/headless/ScriptRunner.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ protected:
         char pattern[] = "/tmp/picolam-script-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         Folder = pattern;
-        setenv("XDG_RUNTIME_DIR", Folder.c_str(), 1);
+        for (const char* name : {"HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+            setenv(name, Folder.c_str(), 1);
     }
     void TearDown() override { std::filesystem::remove_all(Folder); }
 
@@ -98,6 +100,45 @@ TEST_F(ScriptRunner, SnapshotsTheBoardLosslessly) {
     EXPECT_EQ(bitmap.GetPixel(239, 10), clWhite);
 }
 
+TEST_F(ScriptRunner, EveryCommandMeetsThePaintedBoard) {
+    const std::string red = Folder + "/red.bmp";
+    {
+        TBitmap picture;
+        picture.SetPixelFormat(pf24bit);
+        picture.SetSize(12, 16);
+        picture.Canvas()->Brush()->SetColor(clRed);
+        picture.Canvas()->FillRect(Rect(0, 0, 12, 16));
+        picture.SaveToFile(red);
+    }
+    // The dropped picture shows in the next command's snapshot.
+    std::string script = "snapshot " + Folder + "/first.bmp\n"; // before anything else ran
+    script += "move 200 100\n";
+    script += "drop " + red + "\n";
+    script += "snapshot " + Folder + "/dropped.bmp\n";
+    TRun run = Run(script);
+    EXPECT_EQ(run.Result, 0) << run.Err;
+    TBitmap first;
+    first.LoadFromFile(Folder + "/first.bmp");
+    EXPECT_EQ(first.GetPixel(200, 100), static_cast<TColor>(0xE1FFE1));
+    EXPECT_EQ(first.GetPixel(239, 159), clWhite);
+    TBitmap dropped;
+    dropped.LoadFromFile(Folder + "/dropped.bmp");
+    EXPECT_EQ(dropped.GetPixel(200, 100), clRed);
+    EXPECT_EQ(dropped.GetPixel(300, 100), clWhite);
+}
+
+TEST_F(ScriptRunner, MailResultTakesAnyUnsigned32BitValue) {
+    for (const char* value : {"0", "4294967295"}) {
+        TRun run = Run(std::string("mail-result ") + value + "\nbox-answer ok\nkey Ctrl+M\n");
+        EXPECT_EQ(run.Result, 0) << run.Err;
+        std::istringstream lines(run.Out);
+        std::string mail;
+        std::getline(lines, mail);
+        EXPECT_EQ(mail.rfind("mail ", 0), 0u) << run.Out;
+        EXPECT_EQ(mail.substr(mail.rfind(" -> ") + 4), value) << run.Out;
+    }
+}
+
 TEST_F(ScriptRunner, AScriptErrorNamesItsLineAndEndsWithTwo) {
     const std::pair<const char*, const char*> cases[] = {
         {"move 1 2\njump 3 4\n", "line 2: "},
@@ -107,6 +148,9 @@ TEST_F(ScriptRunner, AScriptErrorNamesItsLineAndEndsWithTwo) {
         {"key Hyper+Q\n", "line 1: "},
         {"drop\n", "line 1: "},
         {"wait -5\n", "line 1: "},
+        {"mail-result 4294967296\n", "line 1: "},
+        {"mail-result -1\n", "line 1: "},
+        {"mail-result 1x\n", "line 1: "},
     };
     for (auto [script, prefix] : cases) {
         TRun run = Run(script);

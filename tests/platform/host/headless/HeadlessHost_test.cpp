@@ -507,6 +507,19 @@ TEST(HeadlessHost, LogKeepsEverythingInOrderAndTellsTheHandler) {
               (std::vector<AnsiString>{"http://example.invalid/info.php?pf=w&sn=Other Name"}));
 }
 
+TEST(HeadlessHost, ALogThatOnlyListensKeepsNothing) {
+    THeadlessHost host;
+    std::vector<AnsiString> heard;
+    host.SetLogHandler([&](const THeadlessLogEntry& entry) { heard.push_back(entry.Text); });
+    host.SetKeepLog(false);
+    for (int i = 0; i < 3; ++i)
+        host.OpenUrl("http://example.invalid/" + std::to_string(i));
+    EXPECT_EQ(heard,
+              (std::vector<AnsiString>{"http://example.invalid/0", "http://example.invalid/1",
+                                       "http://example.invalid/2"}));
+    EXPECT_TRUE(host.Log().empty());
+}
+
 TEST(HeadlessHost, RunUsesTheScriptAndQuitIsSeen) {
     THeadlessHost host;
     bool ran = false;
