@@ -86,51 +86,18 @@ AnsiString ButtonDescription(const AnsiString& Lines) {
 
 TEST(ShineSpeedButton, PublishesExactlyItsOwnPropertiesAmongThePlatforms) {
     RegisterShineSpdBtn();
-    std::vector<AnsiString> names;
+    AnsiString names;
     for (const TPropInfo* p : TClassRegistry::Instance().Find("TShineSpeedButton")->AllProperties())
-        names.push_back(p->Name);
-    const std::vector<AnsiString> expected{"Tag",
-                                           "Left",
-                                           "Top",
-                                           "Width",
-                                           "Height",
-                                           "GroupIndex",
-                                           "Down",
-                                           "ClickDownHook",
-                                           "AccelCharDown",
-                                           "FrameType",
-                                           "Transparent",
-                                           "ActiveFrame",
-                                           "UpFrame",
-                                           "DownFrame",
-                                           "ActiveImage",
-                                           "DisabledImage",
-                                           "DisabledHighlight",
-                                           "DisabledShadow",
-                                           "Colors",
-                                           "PressedColors",
-                                           "ShineColor",
-                                           "Font",
-                                           "FontHighlight",
-                                           "FontShadow",
-                                           "ActiveFont",
-                                           "AllowAllUp",
-                                           "Layout",
-                                           "Margin",
-                                           "Spacing",
-                                           "Glyph",
-                                           "OnMouseEnter",
-                                           "OnMouseLeave",
-                                           "Action",
-                                           "Caption",
-                                           "Enabled",
-                                           "Visible",
-                                           "OnClick",
-                                           "OnDblClick",
-                                           "OnMouseDown",
-                                           "OnMouseMove",
-                                           "OnMouseUp"};
-    EXPECT_EQ(names, expected);
+        names += (names.empty() ? "" : " ") + p->Name;
+    EXPECT_EQ(
+        names,
+        // The platform's first, then the button's own, then the rest of the platform's.
+        "Tag Left Top Width Height "
+        "GroupIndex Down ClickDownHook AccelCharDown FrameType Transparent ActiveFrame "
+        "UpFrame DownFrame ActiveImage DisabledImage DisabledHighlight DisabledShadow Colors "
+        "PressedColors ShineColor Font FontHighlight FontShadow ActiveFont AllowAllUp Layout "
+        "Margin Spacing Glyph OnMouseEnter OnMouseLeave "
+        "Action Caption Enabled Visible OnClick OnDblClick OnMouseDown OnMouseMove OnMouseUp");
 }
 
 TEST_F(TShineFixture, DescriptionSetsThePlatformPropertiesTheButtonPublishes) {
