@@ -1121,8 +1121,9 @@ void RegisterShineSpdBtn() {
         .Property<TColor>("Color", &C::Color, &C::SetColor);
 
     using B = TShineSpeedButton;
-    // The platform's control font, colour, parent-font and popup-menu properties stay
-    // unpublished: the caption is drawn with the button's own fonts.
+    // Of the platform control's properties only those named here are published, in this
+    // order; not its colour, font, parent-font or popup menu: the caption is drawn with the
+    // button's own fonts.
     RegisterClass<B>("TShineSpeedButton", "TGraphicControl")
         .KeepInherited({"Tag", "Left", "Top", "Width", "Height"})
         .Property<int>("GroupIndex", &B::GroupIndex, &B::SetGroupIndex, 0)
