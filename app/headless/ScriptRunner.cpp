@@ -147,6 +147,8 @@ private:
     void RunLines() {
         AnsiString line;
         int number = 0;
+        // The first line meets the board shown and painted, as a user first sees it.
+        FHost.ProcessMessages();
         while (!FHost.QuitRequested() && std::getline(FScript, line)) {
             ++number;
             if (auto hash = line.find('#'); hash != AnsiString::npos)

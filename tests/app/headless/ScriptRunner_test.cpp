@@ -98,6 +98,21 @@ TEST_F(ScriptRunner, SnapshotsTheBoardLosslessly) {
     EXPECT_EQ(bitmap.GetPixel(239, 10), clWhite);
 }
 
+TEST_F(ScriptRunner, ASnapshotOnTheFirstLineShowsThePaintedBoard) {
+    const std::string first = Folder + "/first.bmp";
+    const std::string later = Folder + "/later.bmp";
+    TRun run = Run("snapshot " + first + "\nwait 0\nsnapshot " + later + "\n");
+    EXPECT_EQ(run.Result, 0) << run.Err;
+    TBitmap bitmap;
+    bitmap.LoadFromFile(first);
+    EXPECT_EQ(bitmap.GetPixel(180, 80), static_cast<TColor>(0xE1FFE1)); // inside the second cell
+    auto contents = [](const std::string& Path) {
+        std::ifstream in(Path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_TRUE(contents(first) == contents(later));
+}
+
 TEST_F(ScriptRunner, AScriptErrorNamesItsLineAndEndsWithTwo) {
     const std::pair<const char*, const char*> cases[] = {
         {"move 1 2\njump 3 4\n", "line 2: "},
