@@ -43,5 +43,5 @@ deb:
 	@rm -rf build/deb && mkdir -p build/deb/picolam
 	@git ls-files -z | tar --null -T - -c | tar -x -C build/deb/picolam
 	@cd build/deb/picolam && dpkg-buildpackage -b -us -uc
-	@lintian --fail-on error,warning build/deb/*.changes
+	@lintian --info --pedantic --fail-on error,warning build/deb/*.changes
 	@ls build/deb/*.deb
