@@ -5,8 +5,11 @@
 # Usage: install_test.sh BUILD_TREE APP_ID DEBIAN_CHANGELOG
 set -uo pipefail
 tree=$1 id=$2 changelog=$3
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+# The validators keep nothing of the user's.
+export HOME=$work/home XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
 failed=0
 fail() {
     echo "FAIL: $*"
@@ -28,7 +31,8 @@ for size in "${sizes[@]}"; do
 done
 
 # Nothing missing and nothing stray (a test program, an old pixmap).
-diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . ! -type d | sed 's|^\./||' | sort) ||
+installed=$(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)
+diff <(printf '%s\n' "${expected[@]}" | sort) - <<<"$installed" ||
     fail "installed files differ from the expected list (< expected, > installed)"
 
 [ -x "$root/usr/bin/picolam" ] || fail "usr/bin/picolam is not executable"
