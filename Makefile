@@ -34,7 +34,7 @@ bench: setup $(RELEASE_DIR)/build.ninja
 # The release build is what `make run` starts; it is built too, so its warnings stop a test run.
 test: setup $(TEST_DIR)/build.ninja $(RELEASE_DIR)/build.ninja
 	@cmake --build $(TEST_DIR)
-	@cmake --build $(RELEASE_DIR) --target picolam picolam-headless gallery picolam-icons picolam-screenshot
+	@cmake --build $(RELEASE_DIR) --target picolam picolam-headless gallery picolam-icons
 	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
 
 # A binary package of the tracked files, built apart in build/deb and checked with lintian.

@@ -67,7 +67,7 @@ validate() {
     fi
 }
 validate desktop-file-validate "$root/$desktop"
-validate appstreamcli validate --pedantic --no-net "$root/$metainfo"
-validate appstreamcli validate-tree --pedantic --no-net "$root"
+validate appstreamcli validate --pedantic "$root/$metainfo"
+validate appstreamcli validate-tree --pedantic "$root"
 
 exit $failed
