@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -141,7 +143,11 @@ void BM_SkipDecode(benchmark::State& State) {
     const TBytes& data = Photo(static_cast<int>(State.range(0)));
     std::vector<std::uint8_t> cell(kCellWidth * kCellHeight * 3);
     for (auto _ : State) {
-        LibjpegSkipDecode(data, cell.data());
+        // A fresh copy of the bytes, as the picture's load is given one.
+        State.PauseTiming();
+        TBytes copy = data;
+        State.ResumeTiming();
+        LibjpegSkipDecode(copy, cell.data());
         benchmark::DoNotOptimize(cell.data());
     }
     State.SetLabel(kPhotos[State.range(0)].Name);
@@ -315,23 +321,42 @@ void BM_LibjpegEncode(benchmark::State& State) {
     }
 }
 
-BENCHMARK(BM_DrawCell)->DenseRange(0, kPhotoCount - 1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DropToVisible)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+double Fastest(const std::vector<double>& Times) {
+    return *std::min_element(Times.begin(), Times.end());
+}
+
+BENCHMARK(BM_DrawCell)
+    ->DenseRange(0, kPhotoCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_DropToVisible)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_SkipDecode)
     ->DenseRange(0, kPhotoCount - 1)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
-BENCHMARK(BM_EncodeBoard)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_AssignAndEncodeBoard)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_LibjpegEncode)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_EncodeBoard)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_AssignAndEncodeBoard)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_LibjpegEncode)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
-// Keeps each run's times per iteration for the ratios printed at the end.
+// Keeps each benchmark's times per iteration for the ratios printed at the end: the fastest of
+// its repetitions (the one least disturbed by other work), or its one run.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& run : Runs)
-            if (run.run_type == Run::RT_Iteration)
-                Times[run.benchmark_name()] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
+        for (const Run& run : Runs) {
+            if (run.run_type == Run::RT_Iteration ? run.repetitions > 1
+                                                  : run.aggregate_name != "min")
+                continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
+            Times[name] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
+        }
         ConsoleReporter::ReportRuns(Runs);
     }
     std::map<std::string, std::pair<double, double>> Times;
@@ -362,31 +387,43 @@ void PrintDropHeap(int Kind) {
     double held = static_cast<double>(HeapInUse() - before) - file;
     double peak = static_cast<double>(HeapPeak() - before) - file;
     Scene().Clear();
-    std::printf("heap drop %-24s beyond its %.1f MB file: peak %.3f MB (goal <= 2), held %.3f MB\n",
-                kPhotos[Kind].Name, file / 1e6, peak / 1e6, held / 1e6);
+    // A progressive file needs its whole coefficient buffer while it decodes.
+    std::printf("heap drop %-24s beyond its %.1f MB file: peak %.3f MB %s, held %.3f MB\n",
+                kPhotos[Kind].Name, file / 1e6, peak / 1e6,
+                kPhotos[Kind].Progressive ? "(coefficients)" : "(goal <= 2)", held / 1e6);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Each row runs seven times, interleaved with the others, and counts by its fastest run, so
+    // that other work on a shared machine weighs on both sides of a ratio alike. Flags given on
+    // the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=7";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_display_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     for (int kind = 0; kind < kPhotoCount; ++kind)
         Photo(kind);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     for (int kind = 0; kind < kPhotoCount; ++kind) {
-        std::string arg = "/" + std::to_string(kind) + "/min_time:2.000";
-        std::string floor = "BM_SkipDecode" + arg;
-        PrintRatio(reporter, ("draw " + std::string(kPhotos[kind].Name) + " / skip decode").c_str(),
-                   "BM_DrawCell" + arg, floor, 1.05);
-        PrintRatio(reporter, ("drop " + std::string(kPhotos[kind].Name) + " / skip decode").c_str(),
-                   "BM_DropToVisible" + arg, floor, kPhotos[kind].Progressive ? 0 : 1.10);
+        char ours[80], floor[80], what[80];
+        std::snprintf(floor, sizeof floor, "BM_SkipDecode/%d", kind);
+        std::snprintf(ours, sizeof ours, "BM_DrawCell/%d", kind);
+        std::snprintf(what, sizeof what, "draw %s / skip decode", kPhotos[kind].Name);
+        PrintRatio(reporter, what, ours, floor, 1.05);
+        std::snprintf(ours, sizeof ours, "BM_DropToVisible/%d", kind);
+        std::snprintf(what, sizeof what, "drop %s / skip decode", kPhotos[kind].Name);
+        PrintRatio(reporter, what, ours, floor, kPhotos[kind].Progressive ? 0 : 1.10);
     }
-    PrintRatio(reporter, "encode board q80 / libjpeg", "BM_EncodeBoard/min_time:1.000",
-               "BM_LibjpegEncode/min_time:1.000", 1.2);
-    PrintRatio(reporter, "assign and encode board / libjpeg",
-               "BM_AssignAndEncodeBoard/min_time:1.000", "BM_LibjpegEncode/min_time:1.000", 1.2);
+    PrintRatio(reporter, "encode board q80 / libjpeg", "BM_EncodeBoard", "BM_LibjpegEncode", 1.2);
+    PrintRatio(reporter, "assign and encode board / libjpeg", "BM_AssignAndEncodeBoard",
+               "BM_LibjpegEncode", 1.2);
     for (int kind = 0; kind < 3; ++kind)
         PrintDropHeap(kind);
     GScene.reset();
