@@ -513,10 +513,13 @@ TEST(BmpCodec, DamagedVariantsNeverCrash) {
             damaged.push_back(std::move(data));
         }
         for (const TBytes& data : damaged) {
-            TBitmap bitmap;
-            try {
-                DecodeBmp(data, bitmap);
-            } catch (const EInvalidGraphic&) {
+            // At full size and sampled smaller.
+            for (TPoint size : {TPoint{}, TPoint{2, 1}}) {
+                TBitmap bitmap;
+                try {
+                    DecodeBmp(data, bitmap, [size](int, int) { return size; });
+                } catch (const EInvalidGraphic&) {
+                }
             }
         }
         SUCCEED() << name;

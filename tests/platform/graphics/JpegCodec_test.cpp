@@ -602,3 +602,23 @@ TEST(JpegCodec, OrientationOutsideOneToEightIsIgnored) {
     EXPECT_EQ(info.Orientation, 1);
     EXPECT_EQ(info.Width, 24);
 }
+
+TEST(JpegCodec, RandomDamageEitherDecodesOrFailsCleanly) {
+    // Damage lands in headers, tables and scan data alike; whatever libjpeg reports mid-skip
+    // or mid-scan unwinds cleanly (the sanitizers watch every row written).
+    std::mt19937 random(7);
+    for (bool progressive : {false, true}) {
+        const TBytes good = Photo(40, 60, TSubsampling::s420, progressive);
+        for (int i = 0; i < 200; ++i) {
+            TBytes data = good;
+            for (int hits = 1 + static_cast<int>(random() % 3); hits > 0; --hits)
+                data[2 + random() % (data.size() - 2)] = static_cast<std::uint8_t>(random());
+            try {
+                TJpegInfo info = ReadJpegInfo(data);
+                if (info.Width <= 4000 && info.Height <= 4000)
+                    Decode(data, info, 7, 9);
+            } catch (const EJPEG&) {
+            }
+        }
+    }
+}
