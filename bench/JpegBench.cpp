@@ -1,16 +1,27 @@
-// A photo drawn into a board cell and the board encoded, each beside libjpeg-turbo doing the
-// same work on its own, so the ratio of the two is the figure to watch.
+// A photo loaded into a board cell (the decoder alone, and the whole drop up to the painted
+// cell) and the board encoded, each beside libjpeg-turbo doing the same work on its own, so the
+// ratio of the two is the figure to watch.
 
 #include "HeapCounter.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/JpegImage.h"
+#include "platform/graphics/Picture.h"
+#include "platform/graphics/PixelRow.h"
+#include "platform/host/headless/HeadlessHost.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Image.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +33,20 @@ namespace {
 
 constexpr int kCellWidth = 120;
 constexpr int kCellHeight = 160;
+
+// The photos measured, by benchmark argument.
+struct TPhotoKind {
+    const char* Name;
+    int Width;
+    int Height;
+    bool Subsampled; // 4:2:0, else 4:4:4
+    bool Progressive;
+};
+constexpr TPhotoKind kPhotos[] = {{"12 MP 4:2:0", 4000, 3000, true, false},
+                                  {"24 MP 4:2:0", 6000, 4000, true, false},
+                                  {"12 MP 4:2:0 progressive", 4000, 3000, true, true},
+                                  {"12 MP 4:4:4", 4000, 3000, false, false}};
+constexpr int kPhotoCount = 4;
 
 // Smooth light with texture and a little noise, like a photo, so the entropy data is of a
 // realistic size.
@@ -41,8 +66,8 @@ void PhotoRow(int Y, int Width, int Height, std::uint8_t* Rgb) {
     }
 }
 
-// 4:2:0 at quality 90, as a camera would write it.
-TBytes MakePhoto(int Width, int Height) {
+// Quality 90, as a camera would write it.
+TBytes MakePhoto(const TPhotoKind& Kind) {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);
@@ -50,17 +75,21 @@ TBytes MakePhoto(int Width, int Height) {
     unsigned char* output = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &output, &size);
-    info.image_width = static_cast<JDIMENSION>(Width);
-    info.image_height = static_cast<JDIMENSION>(Height);
+    info.image_width = static_cast<JDIMENSION>(Kind.Width);
+    info.image_height = static_cast<JDIMENSION>(Kind.Height);
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
+    if (!Kind.Subsampled)
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    if (Kind.Progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(Width) * 3);
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(Kind.Width) * 3);
     JSAMPROW row = line.data();
     while (info.next_scanline < info.image_height) {
-        PhotoRow(static_cast<int>(info.next_scanline), Width, Height, line.data());
+        PhotoRow(static_cast<int>(info.next_scanline), Kind.Width, Kind.Height, line.data());
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -70,57 +99,152 @@ TBytes MakePhoto(int Width, int Height) {
     return result;
 }
 
-const TBytes& Photo(int Megapixels) {
+const TBytes& Photo(int Kind) {
     static std::map<int, TBytes> photos;
-    auto found = photos.find(Megapixels);
-    if (found == photos.end()) {
-        int width = Megapixels == 24 ? 6000 : 4000;
-        int height = Megapixels == 24 ? 4000 : 3000;
-        found = photos.emplace(Megapixels, MakePhoto(width, height)).first;
-    }
+    auto found = photos.find(Kind);
+    if (found == photos.end())
+        found = photos.emplace(Kind, MakePhoto(kPhotos[Kind])).first;
     return found->second;
 }
 
-// libjpeg-turbo's own streaming decode: every row into one reusable row buffer.
-void LibjpegDecode(const TBytes& Data) {
+// The floor: libjpeg-turbo's own decode of the bytes into the cell, nearest neighbour, skipping
+// the rows that no sample takes and stopping after the last one.
+void LibjpegSkipDecode(const TBytes& Data, std::uint8_t* Cell) {
     jpeg_decompress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, Data.data(), static_cast<unsigned long>(Data.size()));
     jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&info);
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(info.output_width) *
-                                   info.output_components);
+    int width = static_cast<int>(info.output_width);
+    int height = static_cast<int>(info.output_height);
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3);
     JSAMPROW row = line.data();
-    while (info.output_scanline < info.output_height)
+    for (int y = 0; y < kCellHeight; ++y) {
+        JDIMENSION source = static_cast<JDIMENSION>(NearestSource(y, height, kCellHeight));
+        if (info.output_scanline < source)
+            jpeg_skip_scanlines(&info, source - info.output_scanline);
         jpeg_read_scanlines(&info, &row, 1);
-    jpeg_finish_decompress(&info);
+        std::uint8_t* dest = Cell + static_cast<std::size_t>(y) * kCellWidth * 3;
+        for (int x = 0; x < kCellWidth; ++x) {
+            const std::uint8_t* p = line.data() + 3 * NearestSource(x, width, kCellWidth);
+            dest[3 * x] = p[0];
+            dest[3 * x + 1] = p[1];
+            dest[3 * x + 2] = p[2];
+        }
+    }
+    jpeg_abort_decompress(&info);
     jpeg_destroy_decompress(&info);
-    benchmark::DoNotOptimize(line.data());
 }
 
+void BM_SkipDecode(benchmark::State& State) {
+    const TBytes& data = Photo(static_cast<int>(State.range(0)));
+    std::vector<std::uint8_t> cell(kCellWidth * kCellHeight * 3);
+    for (auto _ : State) {
+        // A fresh copy of the bytes, as the picture's load is given one.
+        State.PauseTiming();
+        TBytes copy = data;
+        State.ResumeTiming();
+        LibjpegSkipDecode(copy, cell.data());
+        benchmark::DoNotOptimize(cell.data());
+    }
+    State.SetLabel(kPhotos[State.range(0)].Name);
+}
+
+TPoint CellSize(int, int) {
+    return {kCellWidth, kCellHeight};
+}
+
+// The picture's load (which checks the whole stream and decodes the cell) and its draw.
 void BM_DrawCell(benchmark::State& State) {
     const TBytes& data = Photo(static_cast<int>(State.range(0)));
     TBitmap cell;
     cell.SetSize(kCellWidth, kCellHeight);
     for (auto _ : State) {
-        // A fresh picture each time: a second paint at the same size would not decode.
         State.PauseTiming();
         auto jpeg = std::make_unique<TJPEGImage>();
-        jpeg->LoadFromBytes(data);
+        jpeg->SetOnDrawSize(CellSize);
+        TBytes copy = data;
         State.ResumeTiming();
+        jpeg->LoadFromBytes(std::move(copy));
         jpeg->Draw(cell.Canvas(), Rect(0, 0, kCellWidth, kCellHeight));
         State.PauseTiming();
         jpeg.reset();
         State.ResumeTiming();
     }
+    State.SetLabel(kPhotos[State.range(0)].Name);
 }
 
-void BM_LibjpegDecode(benchmark::State& State) {
-    const TBytes& data = Photo(static_cast<int>(State.range(0)));
-    for (auto _ : State)
-        LibjpegDecode(data);
+// A board cell on a headless form, and its photos as files in a private folder.
+class TDropScene {
+public:
+    TDropScene() {
+        char folder[] = "/tmp/picolam-bench-XXXXXX";
+        FFolder = mkdtemp(folder);
+        Application->Initialize();
+        FForm = new TForm(Application);
+        FForm->SetBounds(0, 0, 480, 320);
+        FForm->Show();
+        FImage = new TImage(FForm);
+        FImage->SetBounds(120, 0, kCellWidth, kCellHeight);
+        FImage->SetStretch(true);
+        FImage->SetParent(FForm);
+        FHost.ProcessMessages();
+    }
+    ~TDropScene() {
+        Application->Done();
+        std::filesystem::remove_all(FFolder);
+    }
+    const AnsiString& File(int Kind) {
+        auto found = FFiles.find(Kind);
+        if (found == FFiles.end()) {
+            AnsiString path = FFolder + "/photo" + std::to_string(Kind) + ".jpg";
+            const TBytes& data = Photo(Kind);
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(data.data()),
+                       static_cast<std::streamsize>(data.size()));
+            found = FFiles.emplace(Kind, path).first;
+        }
+        return found->second;
+    }
+    // A drop up to the painted cell.
+    void Drop(const AnsiString& Path) {
+        FImage->Picture()->LoadFromFile(Path);
+        FHost.ProcessMessages();
+    }
+    void Clear() {
+        FImage->Picture()->SetGraphic(nullptr);
+        FHost.ProcessMessages();
+    }
+
+private:
+    THeadlessHost FHost;
+    AnsiString FFolder;
+    TForm* FForm = nullptr;
+    TImage* FImage = nullptr;
+    std::map<int, AnsiString> FFiles;
+};
+
+// Made on first use, gone before the program ends.
+std::unique_ptr<TDropScene> GScene;
+
+TDropScene& Scene() {
+    if (!GScene)
+        GScene = std::make_unique<TDropScene>();
+    return *GScene;
+}
+
+void BM_DropToVisible(benchmark::State& State) {
+    const AnsiString& path = Scene().File(static_cast<int>(State.range(0)));
+    for (auto _ : State) {
+        Scene().Drop(path);
+        State.PauseTiming();
+        Scene().Clear();
+        State.ResumeTiming();
+    }
+    State.SetLabel(kPhotos[State.range(0)].Name);
 }
 
 // The board as a snapshot holds it: 32 bits per pixel, cells of photo, seams and markers.
@@ -197,19 +321,42 @@ void BM_LibjpegEncode(benchmark::State& State) {
     }
 }
 
-BENCHMARK(BM_DrawCell)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LibjpegDecode)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EncodeBoard)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_AssignAndEncodeBoard)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_LibjpegEncode)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+double Fastest(const std::vector<double>& Times) {
+    return *std::min_element(Times.begin(), Times.end());
+}
 
-// Keeps each run's times per iteration for the ratios printed at the end.
+BENCHMARK(BM_DrawCell)
+    ->DenseRange(0, kPhotoCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_DropToVisible)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_SkipDecode)
+    ->DenseRange(0, kPhotoCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_EncodeBoard)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_AssignAndEncodeBoard)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_LibjpegEncode)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+
+// Keeps each benchmark's times per iteration for the ratios printed at the end: the fastest of
+// its repetitions (the one least disturbed by other work), or its one run.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& run : Runs)
-            if (run.run_type == Run::RT_Iteration)
-                Times[run.benchmark_name()] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
+        for (const Run& run : Runs) {
+            if (run.run_type == Run::RT_Iteration ? run.repetitions > 1
+                                                  : run.aggregate_name != "min")
+                continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
+            Times[name] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
+        }
         ConsoleReporter::ReportRuns(Runs);
     }
     std::map<std::string, std::pair<double, double>> Times;
@@ -222,55 +369,64 @@ void PrintRatio(const TRatioReporter& Reporter, const char* What, const std::str
     if (ours == Reporter.Times.end() || theirs == Reporter.Times.end())
         return;
     // CPU time is the figure: on a shared machine the wall clock also counts other work.
-    std::printf("%-34s %.3f CPU, %.3f wall (goal <= %.2f)\n", What,
-                ours->second.first / theirs->second.first,
-                ours->second.second / theirs->second.second, Goal);
+    std::printf("%-45s %.3f CPU, %.3f wall", What, ours->second.first / theirs->second.first,
+                ours->second.second / theirs->second.second);
+    if (Goal > 0)
+        std::printf(" (goal <= %.2f)", Goal);
+    std::printf("\n");
 }
 
-// Heap a held picture uses beyond its file's bytes after it is drawn into a cell, and the
-// most in use while drawing.
-void PrintHeap(int Megapixels) {
-    const TBytes& data = Photo(Megapixels);
-    TBitmap cell;
-    cell.SetSize(kCellWidth, kCellHeight);
+// Heap growth of one drop (the file read, checked, decoded into the cell and painted) beyond
+// the file's size: at its peak, and what the cell keeps.
+void PrintDropHeap(int Kind) {
+    const AnsiString& path = Scene().File(Kind);
+    double file = static_cast<double>(Photo(Kind).size());
     std::size_t before = HeapInUse();
     ResetHeapPeak();
-    {
-        TJPEGImage jpeg;
-        jpeg.LoadFromBytes(data);
-        jpeg.Draw(cell.Canvas(), Rect(0, 0, kCellWidth, kCellHeight));
-        double held = static_cast<double>(HeapInUse() - before) - static_cast<double>(data.size());
-        double peak = static_cast<double>(HeapPeak() - before) - static_cast<double>(data.size());
-        std::printf("heap %2d MP picture beyond its %.1f MB file: held %.3f MB (goal <= 0.30), "
-                    "peak while drawing %.3f MB\n",
-                    Megapixels, data.size() / 1e6, held / 1e6, peak / 1e6);
-    }
-    ResetHeapPeak();
-    before = HeapInUse();
-    LibjpegDecode(data);
-    std::printf("heap %2d MP libjpeg's own decode: peak %.3f MB\n", Megapixels,
-                static_cast<double>(HeapPeak() - before) / 1e6);
+    Scene().Drop(path);
+    double held = static_cast<double>(HeapInUse() - before) - file;
+    double peak = static_cast<double>(HeapPeak() - before) - file;
+    Scene().Clear();
+    // A progressive file needs its whole coefficient buffer while it decodes.
+    std::printf("heap drop %-24s beyond its %.1f MB file: peak %.3f MB %s, held %.3f MB\n",
+                kPhotos[Kind].Name, file / 1e6, peak / 1e6,
+                kPhotos[Kind].Progressive ? "(coefficients)" : "(goal <= 2)", held / 1e6);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Photo(12);
-    Photo(24);
+    // Each row runs seven times, interleaved with the others, and counts by its fastest run, so
+    // that other work on a shared machine weighs on both sides of a ratio alike. Flags given on
+    // the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=7";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_display_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    for (int kind = 0; kind < kPhotoCount; ++kind)
+        Photo(kind);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    PrintRatio(reporter, "draw 12 MP into a cell / libjpeg", "BM_DrawCell/12/min_time:2.000",
-               "BM_LibjpegDecode/12/min_time:2.000", 1.05);
-    PrintRatio(reporter, "draw 24 MP into a cell / libjpeg", "BM_DrawCell/24/min_time:2.000",
-               "BM_LibjpegDecode/24/min_time:2.000", 1.05);
-    PrintRatio(reporter, "encode board q80 / libjpeg", "BM_EncodeBoard/min_time:1.000",
-               "BM_LibjpegEncode/min_time:1.000", 1.2);
-    PrintRatio(reporter, "assign and encode board / libjpeg",
-               "BM_AssignAndEncodeBoard/min_time:1.000", "BM_LibjpegEncode/min_time:1.000", 1.2);
-    PrintHeap(12);
-    PrintHeap(24);
+    for (int kind = 0; kind < kPhotoCount; ++kind) {
+        char ours[80], floor[80], what[80];
+        std::snprintf(floor, sizeof floor, "BM_SkipDecode/%d", kind);
+        std::snprintf(ours, sizeof ours, "BM_DrawCell/%d", kind);
+        std::snprintf(what, sizeof what, "draw %s / skip decode", kPhotos[kind].Name);
+        PrintRatio(reporter, what, ours, floor, 1.05);
+        std::snprintf(ours, sizeof ours, "BM_DropToVisible/%d", kind);
+        std::snprintf(what, sizeof what, "drop %s / skip decode", kPhotos[kind].Name);
+        PrintRatio(reporter, what, ours, floor, kPhotos[kind].Progressive ? 0 : 1.10);
+    }
+    PrintRatio(reporter, "encode board q80 / libjpeg", "BM_EncodeBoard", "BM_LibjpegEncode", 1.2);
+    PrintRatio(reporter, "assign and encode board / libjpeg", "BM_AssignAndEncodeBoard",
+               "BM_LibjpegEncode", 1.2);
+    for (int kind = 0; kind < 3; ++kind)
+        PrintDropHeap(kind);
+    GScene.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -224,8 +224,14 @@ TCanvas* TBitmap::Canvas() {
     return FCanvas.get();
 }
 
-void TBitmap::LoadFromBytes(const TBytes& Data) {
-    DecodeBmp(Data, *this);
+void TBitmap::CheckFileHead(const std::uint8_t* Head, std::size_t Size,
+                            std::uint64_t FileSize) const {
+    if (Size < 2 || Head[0] != 'B' || Head[1] != 'M' || FileSize > kMaxFileSize)
+        throw EInvalidGraphic();
+}
+
+void TBitmap::LoadFromBytes(TBytes Data) {
+    DecodeBmp(Data, *this, OnDrawSize());
 }
 
 TBytes TBitmap::SaveToBytes() {

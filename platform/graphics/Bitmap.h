@@ -66,12 +66,17 @@ public:
     // their own and hand it over this way, so a failed decode changes nothing.
     void TakeImage(TBitmap& Source);
 
-    void LoadFromBytes(const TBytes& Data) override; // BMP file data
-    TBytes SaveToBytes() override;                   // BMP file data
+    // BMP file data, decoded straight into the draw size where that is smaller (OnDrawSize).
+    void LoadFromBytes(TBytes Data) override;
+    TBytes SaveToBytes() override; // BMP file data
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
     // Lets the canvas report its drawing as a change of this bitmap.
     void CanvasChanged() { Changed(this); }
+
+protected:
+    void CheckFileHead(const std::uint8_t* Head, std::size_t Size,
+                       std::uint64_t FileSize) const override;
 
 private:
     void Reallocate(int AWidth, int AHeight, TPixelFormat Format, bool Keep);

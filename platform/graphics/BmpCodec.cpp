@@ -53,6 +53,37 @@ constexpr std::size_t CoreHeaderSize = 12; // OS/2 1.x
 // give at most 127.5 pixels per byte, the rest leaves room for skips.
 constexpr std::uint64_t MaxRlePixelsPerByte = 256;
 
+// A bitmap decoded at its own size holds at most this many pixels (768 MB at 24 bits).
+constexpr std::uint64_t MaxPixels = std::uint64_t{1} << 28;
+
+// One axis of the decoded bitmap: Dest of the Size source samples, taken by nearest neighbour.
+// Dest is never more than Size, so each source index lands in at most one destination index.
+struct TAxis {
+    int Size = 0;
+    int Dest = 0;
+
+    static TAxis Of(int Size, int DrawSize) {
+        return {Size, DrawSize > 0 && DrawSize < Size ? DrawSize : Size};
+    }
+    bool Sampled() const { return Dest != Size; }
+    int SourceOf(int J) const { return Sampled() ? NearestSource(J, Size, Dest) : J; }
+    // The first destination index whose source is X or later: smallest j with
+    // (2j + 1) * Size >= 2 * Dest * X.
+    int FirstFrom(std::int64_t X) const {
+        std::int64_t over = 2 * Dest * X - Size;
+        if (!Sampled())
+            return static_cast<int>(std::clamp<std::int64_t>(X, 0, Size));
+        if (over <= 0)
+            return 0;
+        return static_cast<int>(std::min<std::int64_t>((over + 2 * Size - 1) / (2 * Size), Dest));
+    }
+    // The destination index that takes source index X, or -1.
+    int DestOf(std::int64_t X) const {
+        int j = FirstFrom(X);
+        return j < Dest && SourceOf(j) == X ? j : -1;
+    }
+};
+
 // One colour channel of a bit-field pixel: a contiguous run of bits, scaled to 0..255.
 struct TChannel {
     std::uint32_t Mask = 0;
@@ -217,20 +248,25 @@ bool IsBlackOrWhite(TColor Color) {
     return Color == clBlack || Color == clWhite;
 }
 
-// Run-length data (8 or 4 bits per index) onto 24-bit rows already filled with index 0.
-// Anything that would write outside the picture or read past the data is malformed.
-void ReadRle(const TReader& In, const TBmpInfo& Info, TBitmap& Out) {
+// Run-length data (8 or 4 bits per index) onto 24-bit rows already filled with index 0,
+// sampled along Columns and Rows. A run past the end of its row is cut there, as other readers
+// do (some encoders pad every row with a run up to the stride); anything else that would write
+// outside the picture or read past the data is malformed. The work follows the data and the
+// destination, never the declared size.
+void ReadRle(const TReader& In, const TBmpInfo& Info, TAxis Columns, TAxis Rows, TBitmap& Out) {
     bool four = Info.Compression == BI_RLE4;
     std::size_t at = Info.PixelOffset;
     std::size_t end = In.Size();
     std::int64_t x = 0;
     std::int64_t y = 0; // in file order: 0 is the first row stored
-    auto row = [&](std::int64_t Y) {
-        return Out.ScanLine(Info.TopDown ? static_cast<int>(Y)
-                                         : Info.Height - 1 - static_cast<int>(Y));
-    };
-    auto put = [&](std::uint8_t* Dest, std::int64_t X, int Index) {
-        WritePixel<TRowLayout::Bgr24>(Dest, static_cast<int>(X), Info.Palette[Index]);
+    // Writes source columns [X, X + Count) of the current row; Index(i) is the i-th one's.
+    auto put = [&](std::int64_t Count, auto Index) {
+        int row = Rows.DestOf(Info.TopDown ? y : Info.Height - 1 - y);
+        if (row < 0)
+            return;
+        std::uint8_t* dest = Out.ScanLine(row);
+        for (int j = Columns.FirstFrom(x), last = Columns.FirstFrom(x + Count); j < last; ++j)
+            WritePixel<TRowLayout::Bgr24>(dest, j, Info.Palette[Index(Columns.SourceOf(j) - x)]);
     };
     while (true) {
         if (at + 2 > end) {
@@ -243,12 +279,13 @@ void ReadRle(const TReader& In, const TBmpInfo& Info, TBitmap& Out) {
         int value = In.At(at)[1];
         at += 2;
         if (count > 0) {
-            if (y >= Info.Height || x + count > Info.Width)
+            if (y >= Info.Height)
                 throw EInvalidGraphic();
-            std::uint8_t* dest = row(y);
-            for (int i = 0; i < count; ++i)
-                put(dest, x + i, four ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
-            x += count;
+            std::int64_t kept = std::min<std::int64_t>(count, Info.Width - x);
+            put(kept, [&](std::int64_t i) {
+                return four ? (i % 2 == 0 ? value >> 4 : value & 15) : value;
+            });
+            x += kept;
             continue;
         }
         switch (value) {
@@ -273,11 +310,10 @@ void ReadRle(const TReader& In, const TBmpInfo& Info, TBitmap& Out) {
             std::size_t padded = (bytes + 1) / 2 * 2;
             if (at + bytes > end || y >= Info.Height || x + value > Info.Width)
                 throw EInvalidGraphic();
-            std::uint8_t* dest = row(y);
             const std::uint8_t* source = In.At(at);
-            for (int i = 0; i < value; ++i)
-                put(dest, x + i,
-                    four ? (i % 2 == 0 ? source[i / 2] >> 4 : source[i / 2] & 15) : source[i]);
+            put(value, [&](std::int64_t i) {
+                return four ? (i % 2 == 0 ? source[i / 2] >> 4 : source[i / 2] & 15) : source[i];
+            });
             x += value;
             at += std::min(padded, end - at);
             break;
@@ -286,59 +322,95 @@ void ReadRle(const TReader& In, const TBmpInfo& Info, TBitmap& Out) {
     }
 }
 
-void ReadRows(const TReader& In, const TBmpInfo& Info, TBitmap& Out) {
+// One stored row into Dest, in the bitmap's pixel format, at full width.
+void ReadRow(const TBmpInfo& Info, bool Mono, const std::uint8_t* Source, std::uint8_t* Dest) {
+    bool fields = Info.Compression == BI_BITFIELDS || Info.Compression == BI_ALPHABITFIELDS;
+    std::size_t lastRow = (static_cast<std::size_t>(Info.Width) * Info.BitCount + 7) / 8;
+    if (Info.BitCount == 1 && Mono) {
+        std::memcpy(Dest, Source, lastRow);
+        if (Info.Palette[0] == clWhite) {
+            for (std::size_t i = 0; i < lastRow; ++i)
+                Dest[i] = static_cast<std::uint8_t>(~Dest[i]);
+        }
+    } else if (Info.BitCount <= 8) {
+        int bits = Info.BitCount;
+        int perByte = 8 / bits;
+        int mask = (1 << bits) - 1;
+        for (int x = 0; x < Info.Width; ++x) {
+            int shift = 8 - bits * (x % perByte + 1);
+            int index = (Source[x / perByte] >> shift) & mask;
+            WritePixel<TRowLayout::Bgr24>(Dest, x, Info.Palette[index]);
+        }
+    } else if (Info.BitCount == 16 || fields) {
+        int size = Info.BitCount / 8;
+        for (int x = 0; x < Info.Width; ++x) {
+            const std::uint8_t* p = Source + static_cast<std::size_t>(x) * size;
+            std::uint32_t pixel = size == 2 ? static_cast<std::uint32_t>(p[0] | (p[1] << 8))
+                                            : p[0] | (p[1] << 8) | (p[2] << 16) |
+                                                  (static_cast<std::uint32_t>(p[3]) << 24);
+            TColor color = RGB(Info.Red.Of(pixel), Info.Green.Of(pixel), Info.Blue.Of(pixel));
+            if (size == 2)
+                WritePixel<TRowLayout::Bgr24>(Dest, x, color);
+            else
+                WritePixel<TRowLayout::Bgr32>(Dest, x, color);
+        }
+    } else {
+        std::memcpy(Dest, Source, lastRow);
+    }
+}
+
+template <TRowLayout L>
+void SampleRow(const std::uint8_t* Line, TAxis Columns, std::uint8_t* Dest) {
+    for (int j = 0; j < Columns.Dest; ++j)
+        WritePixel<L>(Dest, j, ReadPixel<L>(Line, Columns.SourceOf(j)));
+}
+
+void ReadRows(const TReader& In, const TBmpInfo& Info, TPoint DrawSize, TBitmap& Out) {
     bool mono = Info.BitCount == 1 && IsBlackOrWhite(Info.Palette[0]) &&
                 IsBlackOrWhite(Info.Palette[1]) && Info.Palette[0] != Info.Palette[1];
     TPixelFormat format = Info.BitCount == 32 ? pf32bit : mono ? pf1bit : pf24bit;
+    TAxis columns = TAxis::Of(Info.Width, DrawSize.X);
+    TAxis rows = TAxis::Of(Info.Height, DrawSize.Y);
+    if (static_cast<std::uint64_t>(columns.Dest) * rows.Dest > MaxPixels)
+        throw EInvalidGraphic();
     Out.SetPixelFormat(format);
-    Out.SetSize(Info.Width, Info.Height);
+    Out.SetSize(columns.Dest, rows.Dest);
     if (Out.Empty())
         return;
     if (Info.Compression == BI_RLE8 || Info.Compression == BI_RLE4) {
         // Pixels the runs skip keep colour index 0.
-        for (int y = 0; y < Info.Height; ++y) {
+        for (int y = 0; y < rows.Dest; ++y) {
             std::uint8_t* dest = Out.ScanLine(y);
-            for (int x = 0; x < Info.Width; ++x)
+            for (int x = 0; x < columns.Dest; ++x)
                 WritePixel<TRowLayout::Bgr24>(dest, x, Info.Palette[0]);
         }
-        ReadRle(In, Info, Out);
+        ReadRle(In, Info, columns, rows, Out);
         return;
     }
-    bool fields = Info.Compression == BI_BITFIELDS || Info.Compression == BI_ALPHABITFIELDS;
-    std::size_t lastRow = (static_cast<std::size_t>(Info.Width) * Info.BitCount + 7) / 8;
-    for (int r = 0; r < Info.Height; ++r) {
-        const std::uint8_t* source = In.At(Info.PixelOffset + r * Info.Stride);
-        std::uint8_t* dest = Out.ScanLine(Info.TopDown ? r : Info.Height - 1 - r);
-        if (Info.BitCount == 1 && mono) {
-            std::memcpy(dest, source, lastRow);
-            if (Info.Palette[0] == clWhite) {
-                for (std::size_t i = 0; i < lastRow; ++i)
-                    dest[i] = static_cast<std::uint8_t>(~dest[i]);
-            }
-        } else if (Info.BitCount <= 8) {
-            int bits = Info.BitCount;
-            int perByte = 8 / bits;
-            int mask = (1 << bits) - 1;
-            for (int x = 0; x < Info.Width; ++x) {
-                int shift = 8 - bits * (x % perByte + 1);
-                int index = (source[x / perByte] >> shift) & mask;
-                WritePixel<TRowLayout::Bgr24>(dest, x, Info.Palette[index]);
-            }
-        } else if (Info.BitCount == 16 || fields) {
-            int size = Info.BitCount / 8;
-            for (int x = 0; x < Info.Width; ++x) {
-                const std::uint8_t* p = source + static_cast<std::size_t>(x) * size;
-                std::uint32_t pixel = size == 2 ? static_cast<std::uint32_t>(p[0] | (p[1] << 8))
-                                                : p[0] | (p[1] << 8) | (p[2] << 16) |
-                                                      (static_cast<std::uint32_t>(p[3]) << 24);
-                TColor color = RGB(Info.Red.Of(pixel), Info.Green.Of(pixel), Info.Blue.Of(pixel));
-                if (size == 2)
-                    WritePixel<TRowLayout::Bgr24>(dest, x, color);
-                else
-                    WritePixel<TRowLayout::Bgr32>(dest, x, color);
-            }
-        } else {
-            std::memcpy(dest, source, lastRow);
+    // A sampled row is read whole into Line first, then sampled.
+    std::vector<std::uint8_t> line;
+    if (columns.Sampled())
+        line.resize(static_cast<std::size_t>(RowBytes(Info.Width, BitsPerPixel(format))));
+    for (int y = 0; y < rows.Dest; ++y) {
+        int r = rows.SourceOf(y);
+        const std::uint8_t* source =
+            In.At(Info.PixelOffset + (Info.TopDown ? r : Info.Height - 1 - r) * Info.Stride);
+        std::uint8_t* dest = Out.ScanLine(y);
+        if (!columns.Sampled()) {
+            ReadRow(Info, mono, source, dest);
+            continue;
+        }
+        ReadRow(Info, mono, source, line.data());
+        switch (RowLayout(format)) {
+        case TRowLayout::Mono:
+            SampleRow<TRowLayout::Mono>(line.data(), columns, dest);
+            break;
+        case TRowLayout::Bgr24:
+            SampleRow<TRowLayout::Bgr24>(line.data(), columns, dest);
+            break;
+        case TRowLayout::Bgr32:
+            SampleRow<TRowLayout::Bgr32>(line.data(), columns, dest);
+            break;
         }
     }
 }
@@ -355,11 +427,11 @@ void Put32(TBytes& Out, std::uint32_t Value) {
 
 } // namespace
 
-void DecodeBmp(const TBytes& Data, TBitmap& Bitmap) {
+void DecodeBmp(const TBytes& Data, TBitmap& Bitmap, const TDrawSizeEvent& DrawSize) {
     TReader in(Data);
     TBmpInfo info = ReadInfo(in);
     TBitmap decoded;
-    ReadRows(in, info, decoded);
+    ReadRows(in, info, DrawSize ? DrawSize(info.Width, info.Height) : TPoint{}, decoded);
     Bitmap.TakeImage(decoded);
 }
 

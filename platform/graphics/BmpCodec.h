@@ -5,7 +5,10 @@
 class TBitmap;
 
 // Reads BMP file data into Bitmap; fails with EInvalidGraphic on anything malformed, never
-// allocating more than the data can back. Bitmap is unchanged on failure.
-void DecodeBmp(const TBytes& Data, TBitmap& Bitmap);
+// allocating more than the data can back. Along each side where the picture is larger than its
+// draw size (DrawSize, given the picture's size), it is decoded straight into the draw size,
+// with the pixels that drawing the full picture scaled by nearest neighbour gives. Bitmap is
+// unchanged on failure.
+void DecodeBmp(const TBytes& Data, TBitmap& Bitmap, const TDrawSizeEvent& DrawSize = {});
 // BMP file data of the bitmap in its own pixel format (1, 24 or 32 bits per pixel).
 TBytes EncodeBmp(const TBitmap& Bitmap);

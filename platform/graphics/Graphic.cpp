@@ -2,6 +2,7 @@
 
 #include "platform/base/Exceptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -30,6 +31,24 @@ public:
 private:
     int FFd;
 };
+
+constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
+
+// Reads until Size bytes are in or the file ends; the count read, or kFailed.
+std::size_t ReadUpTo(int Fd, std::uint8_t* Buffer, std::size_t Size) {
+    std::size_t done = 0;
+    while (done < Size) {
+        ssize_t n = ::read(Fd, Buffer + done, Size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return kFailed;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
 
 bool WriteAll(int Fd, const TBytes& Data) {
     std::size_t done = 0;
@@ -104,21 +123,22 @@ void TGraphic::LoadFromFile(const AnsiString& FileName) {
     struct stat st;
     if (file.Fd() < 0 || ::fstat(file.Fd(), &st) != 0 || !S_ISREG(st.st_mode))
         throw EFOpenError(FileName);
-    TBytes data;
-    data.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(file.Fd(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw EFOpenError(FileName);
-        if (n == 0)
-            break;
-        data.insert(data.end(), buffer, buffer + n);
-    }
+    std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+    std::uint8_t head[kHeadSize];
+    std::size_t headSize = ReadUpTo(file.Fd(), head, std::min<std::uint64_t>(size, kHeadSize));
+    if (headSize == kFailed)
+        throw EFOpenError(FileName);
+    CheckFileHead(head, headSize, size);
+    // One buffer of the file's size, handed over whole: no second copy.
+    TBytes data(static_cast<std::size_t>(size));
+    std::copy(head, head + headSize, data.begin());
+    std::size_t rest = ReadUpTo(file.Fd(), data.data() + headSize, data.size() - headSize);
+    if (rest == kFailed)
+        throw EFOpenError(FileName);
+    // A file that shrank meanwhile is taken as it now is.
+    data.resize(headSize + rest);
     file.Close();
-    LoadFromBytes(data);
+    LoadFromBytes(std::move(data));
 }
 
 void TGraphic::SaveToFile(const AnsiString& FileName) {

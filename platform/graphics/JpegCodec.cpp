@@ -1,6 +1,7 @@
 #include "platform/graphics/JpegCodec.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/graphics/PixelRow.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -30,15 +31,38 @@ void ErrorExit(j_common_ptr Info) {
 
 void OutputMessage(j_common_ptr) {}
 
+// Where image data is missing or garbled libjpeg only warns and paints grey or garbage in its
+// place; a picture is accepted whole or not at all, so those warnings fail as errors. Other
+// warnings (bytes before a marker, an unknown JFIF version) are harmless: real camera files
+// carry them.
+bool MeansDamagedData(int Code) {
+    switch (Code) {
+    case JWRN_JPEG_EOF:       // premature end of the file
+    case JWRN_HIT_MARKER:     // a marker where entropy-coded data should be
+    case JWRN_MUST_RESYNC:    // a marker other than the expected restart marker
+    case JWRN_HUFF_BAD_CODE:  // a code that no Huffman table holds
+    case JWRN_ARITH_BAD_CODE: // the same for arithmetic coding
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EmitMessage(j_common_ptr Info, int Level) {
+    if (Level < 0 && MeansDamagedData(Info->err->msg_code))
+        Info->err->error_exit(Info);
+}
+
 void InstallErrorManager(jpeg_error_mgr* Manager) {
     jpeg_std_error(Manager);
     Manager->error_exit = ErrorExit;
     Manager->output_message = OutputMessage;
 }
 
-// Beyond this the decoder fails with its own error instead of exhausting the machine (a
-// progressive file holds its whole coefficient buffer: 72 MB at 24 MP).
-constexpr long kMaxDecoderMemory = 1L << 30;
+// Beyond this the decoder fails at once with its own error instead of exhausting the machine.
+// Only a multi-scan (progressive) file needs much: its whole coefficient buffer, 36 MB at
+// 12 MP and 72 MB at 24 MP in 4:2:0; the cap leaves room for about 85 MP in 4:2:0.
+constexpr long kMaxDecoderMemory = 256L << 20;
 
 int OrientationOf(const std::uint8_t* Data, unsigned Size) {
     ExifData* exif = exif_data_new();
@@ -67,7 +91,6 @@ struct THeaderJob {
     jpeg_decompress_struct Info{};
     TErrorManager Error{};
     const TBytes* Data = nullptr;
-    std::size_t ScanStart = 0; // where the first scan's data begins
     int Orientation = 1;
 };
 
@@ -78,7 +101,6 @@ bool RunHeader(THeaderJob* Job) {
     jpeg_mem_src(&Job->Info, Job->Data->data(), static_cast<unsigned long>(Job->Data->size()));
     jpeg_save_markers(&Job->Info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&Job->Info, TRUE);
-    Job->ScanStart = Job->Data->size() - Job->Info.src->bytes_in_buffer;
     for (jpeg_saved_marker_ptr m = Job->Info.marker_list; m != nullptr; m = m->next) {
         if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
             std::memcmp(m->data, "Exif\0\0", 6) == 0) {
@@ -87,16 +109,6 @@ bool RunHeader(THeaderJob* Job) {
         }
     }
     return true;
-}
-
-// A stream cut short still decodes (libjpeg pads it with grey and warns); finding no end
-// marker after the scan data is how a truncated file shows.
-bool HasEndMarker(const TBytes& Data, std::size_t From) {
-    for (std::size_t i = Data.size(); i >= From + 2; --i) {
-        if (Data[i - 2] == 0xFF && Data[i - 1] == 0xD9)
-            return true;
-    }
-    return false;
 }
 
 struct TDecodeJob {
@@ -163,21 +175,17 @@ bool RunDecode(TDecodeJob* Job) {
     bool inverted = cmyk && info->saw_Adobe_marker;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     jpeg_start_decompress(info);
-    // Skipping is exact with libjpeg's default (fancy) upsampling; a multi-scan file keeps its
-    // whole coefficient buffer anyway, so it reads every row.
-    bool skip = !jpeg_has_multiple_scans(info);
+    // Skipping gives the same rows as reading them with libjpeg's default (fancy) upsampling,
+    // single- and multi-scan alike. A single-scan file still entropy-decodes what it skips;
+    // a multi-scan file has read all its scans in jpeg_start_decompress.
     JSAMPROW line = Job->Line.data();
     std::size_t entries = Job->Order.size();
     std::size_t k = 0;
     while (k < entries) {
         int entry = Job->Order[k];
         JDIMENSION row = static_cast<JDIMENSION>(Job->RowOf[entry]);
-        while (info->output_scanline < row) {
-            if (skip)
-                jpeg_skip_scanlines(info, row - info->output_scanline);
-            else
-                jpeg_read_scanlines(info, &line, 1);
-        }
+        if (info->output_scanline < row)
+            jpeg_skip_scanlines(info, row - info->output_scanline);
         // A full-width upright row is decoded straight into its destination.
         JSAMPROW target = line;
         if (!Job->Transposed && Job->IdentityColumns && !cmyk)
@@ -194,8 +202,15 @@ bool RunDecode(TDecodeJob* Job) {
                 Distribute(Job, target, other, cmyk, inverted);
         }
     }
-    // The rows below the last one sampled are never decoded.
-    jpeg_abort_decompress(info);
+    // The rows below the last one sampled are decoded too, so that a damaged file fails here.
+    // Skipping to the very end would end without decoding, so the last row is read.
+    JDIMENSION height = info->output_height;
+    if (info->output_scanline < height) {
+        if (info->output_scanline + 1 < height)
+            jpeg_skip_scanlines(info, height - 1 - info->output_scanline);
+        jpeg_read_scanlines(info, &line, 1);
+    }
+    jpeg_finish_decompress(info);
     return true;
 }
 
@@ -271,15 +286,15 @@ TJpegInfo ReadJpegInfo(const TBytes& Data) {
     jpeg_destroy_decompress(&job.Info);
     if (!ok)
         Fail(code);
-    if (!HasEndMarker(Data, job.ScanStart))
-        Fail(JWRN_JPEG_EOF);
     return result;
 }
 
 void DecodeJpeg(const TBytes& Data, const TJpegInfo& Info, int Width, int Height,
                 std::uint8_t* const* Rows) {
-    if (Width <= 0 || Height <= 0 || Info.Width <= 0 || Info.Height <= 0)
+    if (Info.Width <= 0 || Info.Height <= 0)
         return;
+    if (Width <= 0 || Height <= 0)
+        Width = Height = 0;
     TDecodeJob job;
     job.Data = &Data;
     job.Rows = Rows;
@@ -313,6 +328,7 @@ void DecodeJpeg(const TBytes& Data, const TJpegInfo& Info, int Width, int Height
         job.Order[i] = flipRows ? rowEntries - 1 - i : i;
     job.Line.resize(static_cast<std::size_t>(storedWidth) * 4);
     InstallErrorManager(&job.Error.Pub);
+    job.Error.Pub.emit_message = EmitMessage;
     job.Info.err = &job.Error.Pub;
     bool ok = RunDecode(&job);
     int code = job.Error.Pub.msg_code;

@@ -6,7 +6,8 @@
 #include <functional>
 
 // JPEG coding over libjpeg-turbo, into and from plain rows. Every libjpeg error fails with
-// EJPEG carrying libjpeg's message code; warnings are silent.
+// EJPEG carrying libjpeg's message code. A decode also fails on the warnings that mean image
+// data is missing or garbled; other warnings are silent.
 
 struct TJpegInfo {
     // The picture as it stands upright: the stored size with the EXIF orientation applied.
@@ -16,14 +17,15 @@ struct TJpegInfo {
     int Orientation = 1;
 };
 
-// Reads the header and checks that the stream reaches its end marker, so that a broken file
-// fails here rather than when it is first drawn.
+// Reads the header only.
 TJpegInfo ReadJpegInfo(const TBytes& Data);
 
-// Decodes the picture upright (Info from ReadJpegInfo) and scaled by nearest neighbour to
-// Width x Height into Rows, one pointer per row of Width blue, green, red triples: the same
-// pixels as a full decode scaled afterwards, reading only the rows and columns the scaling
-// takes. Width and Height equal to Info's give the full picture.
+// One pass over the whole stream: every scan and every row is entropy-decoded, so a damaged
+// file fails here, and the picture comes out upright (Info from ReadJpegInfo) and scaled by
+// nearest neighbour to Width x Height into Rows, one pointer per row of Width blue, green,
+// red triples. The pixels are those of a full decode scaled afterwards; rows that no sample
+// takes are skipped (entropy-decoded, never upsampled or converted). Width and Height equal to
+// Info's give the full picture; 0 x 0 only checks the stream.
 void DecodeJpeg(const TBytes& Data, const TJpegInfo& Info, int Width, int Height,
                 std::uint8_t* const* Rows);
 
@@ -46,10 +48,3 @@ using TJpegRowSource = std::function<const std::uint8_t*(int Row, std::uint8_t* 
 // libjpeg-turbo converts them with the same arithmetic.
 TBytes EncodeJpeg(int Width, int Height, TJpegInput Input, const TJpegRowSource& Source,
                   const TJpegSettings& Settings);
-
-// The source index that nearest-neighbour scaling of Size samples to DestSize takes for
-// destination index I: the centre of I, in integers.
-inline int NearestSource(int I, int Size, int DestSize) {
-    return static_cast<int>((2 * static_cast<std::int64_t>(I) + 1) * Size /
-                            (2 * static_cast<std::int64_t>(DestSize)));
-}

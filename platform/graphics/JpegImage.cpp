@@ -28,6 +28,24 @@ const std::uint8_t* MonochromeRow(const TBitmap& Bitmap, int Row, std::uint8_t* 
     return Rgb;
 }
 
+// A Width x Height bitmap of the picture (see DecodeJpeg); 0 x 0 only checks the data.
+std::unique_ptr<TBitmap> Decode(const TBytes& Data, const TJpegInfo& Info, int Width, int Height) {
+    if (Width <= 0 || Height <= 0) {
+        DecodeJpeg(Data, Info, 0, 0, nullptr);
+        return nullptr;
+    }
+    if (static_cast<std::int64_t>(Width) * Height > kMaxDecodedPixels)
+        throw EJPEG(JERR_OUT_OF_MEMORY);
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetPixelFormat(pf24bit);
+    bitmap->SetSize(Width, Height);
+    std::vector<std::uint8_t*> rows(Height);
+    for (int y = 0; y < Height; ++y)
+        rows[y] = bitmap->ScanLine(y);
+    DecodeJpeg(Data, Info, Width, Height, rows.data());
+    return bitmap;
+}
+
 } // namespace
 
 TJPEGImage::TJPEGImage() = default;
@@ -96,31 +114,36 @@ void TJPEGImage::SetCompressionQuality(int Value) {
     FCompressionQuality = std::clamp(Value, 1, 100);
 }
 
-std::unique_ptr<TBitmap> TJPEGImage::Decode(int AWidth, int AHeight) const {
-    if (static_cast<std::int64_t>(AWidth) * AHeight > kMaxDecodedPixels)
-        throw EJPEG(JERR_OUT_OF_MEMORY);
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetPixelFormat(pf24bit);
-    bitmap->SetSize(AWidth, AHeight);
-    std::vector<std::uint8_t*> rows(AHeight);
-    for (int y = 0; y < AHeight; ++y)
-        rows[y] = bitmap->ScanLine(y);
-    DecodeJpeg(FData, FInfo, AWidth, AHeight, rows.data());
-    return bitmap;
-}
-
 TBitmap* TJPEGImage::Bitmap() {
-    if (!FBitmap)
-        FBitmap = FData.empty() ? std::make_unique<TBitmap>() : Decode(FInfo.Width, FInfo.Height);
+    if (FBitmap)
+        return FBitmap.get();
+    if (FData.empty())
+        FBitmap = std::make_unique<TBitmap>();
+    else if (FDrawn && FDrawn->Width() == FInfo.Width && FDrawn->Height() == FInfo.Height)
+        FBitmap = std::move(FDrawn);
+    else
+        FBitmap = Decode(FData, FInfo, FInfo.Width, FInfo.Height);
     return FBitmap.get();
 }
 
-void TJPEGImage::LoadFromBytes(const TBytes& Data) {
+void TJPEGImage::CheckFileHead(const std::uint8_t* Head, std::size_t Size,
+                               std::uint64_t FileSize) const {
+    if (Size == 0)
+        throw EJPEG(JERR_INPUT_EMPTY);
+    if (Size < 2 || Head[0] != 0xFF || Head[1] != 0xD8)
+        throw EJPEG(JERR_NO_SOI);
+    if (FileSize > kMaxFileSize)
+        throw EJPEG(JERR_OUT_OF_MEMORY);
+}
+
+void TJPEGImage::LoadFromBytes(TBytes Data) {
     TJpegInfo info = ReadJpegInfo(Data);
-    FData = Data;
+    TPoint size = OnDrawSize() ? OnDrawSize()(info.Width, info.Height) : TPoint{};
+    std::unique_ptr<TBitmap> drawn = Decode(Data, info, size.X, size.Y);
+    FData = std::move(Data);
     FInfo = info;
     FBitmap.reset();
-    FDrawn.reset();
+    FDrawn = std::move(drawn);
     Changed(this);
 }
 
@@ -152,6 +175,6 @@ void TJPEGImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
         return;
     }
     if (!FDrawn || FDrawn->Width() != width || FDrawn->Height() != height)
-        FDrawn = Decode(width, height);
+        FDrawn = Decode(FData, FInfo, width, height);
     FDrawn->Draw(ACanvas, Rect);
 }

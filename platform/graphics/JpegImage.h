@@ -7,9 +7,13 @@
 
 class TBitmap;
 
-// A JPEG picture. Loading keeps the compressed bytes; drawing decodes straight into the
-// drawn size (and keeps that one result for the next paint at the same size); the full-size
-// bitmap is decoded only when asked for. The EXIF orientation is applied when decoding.
+// A JPEG picture, decoded once per load. Loading keeps the compressed bytes and makes one pass
+// over them (DecodeJpeg) that proves every scan and row whole and, where the size it will be
+// drawn at is known (OnDrawSize: an image control stretching it into a cell), decodes straight
+// into that size. A damaged file therefore fails at the load and the graphic stays as it was;
+// the first paint draws the kept result without decoding. Drawing at another size decodes
+// into that size (and keeps it for the next paint); the full-size bitmap is decoded only when
+// asked for. The EXIF orientation is applied when decoding.
 class TJPEGImage : public TGraphic {
 public:
     TJPEGImage();
@@ -39,8 +43,8 @@ public:
     // reading: changes made to it are not saved; assign the bitmap back for that.
     TBitmap* Bitmap();
 
-    // Checks the header and keeps the bytes; fails with EJPEG and stays unchanged.
-    void LoadFromBytes(const TBytes& Data) override;
+    // Checks the whole stream and keeps the bytes; fails with EJPEG and stays unchanged.
+    void LoadFromBytes(TBytes Data) override;
     // Loaded data is saved as it is, without a second lossy pass; an assigned bitmap is
     // compressed with the current settings (JFIF, baseline unless progressive).
     TBytes SaveToBytes() override;
@@ -49,11 +53,10 @@ public:
 protected:
     // Gives a TBitmap the full-size picture.
     void AssignTo(TPersistent* Dest) override;
+    void CheckFileHead(const std::uint8_t* Head, std::size_t Size,
+                       std::uint64_t FileSize) const override;
 
 private:
-    // A Width x Height bitmap of the picture (see DecodeJpeg).
-    std::unique_ptr<TBitmap> Decode(int AWidth, int AHeight) const;
-
     TBytes FData;
     TJpegInfo FInfo;
     std::unique_ptr<TBitmap> FBitmap;

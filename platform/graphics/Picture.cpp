@@ -58,6 +58,7 @@ void TPicture::LoadFromFile(const AnsiString& FileName) {
         graphic = std::make_unique<TJPEGImage>();
     else
         throw EInvalidGraphic(Format("未知の画像ファイル拡張子です (%s)", extension.c_str()));
+    graphic->SetOnDrawSize(FOnDrawSize);
     graphic->LoadFromFile(FileName);
     Replace(std::move(graphic));
 }

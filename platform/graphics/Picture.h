@@ -38,6 +38,10 @@ public:
     // Called when the held graphic is replaced or changes.
     const TNotifyEvent& OnChange() const { return FOnChange; }
     void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+    // The size the picture will be drawn at, handed to every graphic it loads, which may decode
+    // straight into it (see TDrawSizeEvent).
+    const TDrawSizeEvent& OnDrawSize() const { return FOnDrawSize; }
+    void SetOnDrawSize(TDrawSizeEvent Value) { FOnDrawSize = std::move(Value); }
 
 private:
     void Replace(std::unique_ptr<TGraphic> Value);
@@ -45,4 +49,5 @@ private:
 
     std::unique_ptr<TGraphic> FGraphic;
     TNotifyEvent FOnChange;
+    TDrawSizeEvent FOnDrawSize;
 };

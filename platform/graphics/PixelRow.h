@@ -73,3 +73,10 @@ template <class F> decltype(auto) WithRowLayout(TPixelFormat Format, F&& Fn) {
     }
     return Fn(TLayoutTag<TRowLayout::Bgr32>{});
 }
+
+// The source index that nearest-neighbour scaling of Size samples to DestSize takes for
+// destination index I: the centre of I, in integers.
+inline int NearestSource(int I, int Size, int DestSize) {
+    return static_cast<int>((2 * static_cast<std::int64_t>(I) + 1) * Size /
+                            (2 * static_cast<std::int64_t>(DestSize)));
+}

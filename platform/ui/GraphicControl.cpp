@@ -1,6 +1,8 @@
 #include "platform/ui/GraphicControl.h"
 
 #include "platform/graphics/Canvas.h"
+#include "platform/host/Host.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 
 TGraphicControl::TGraphicControl(TComponent* AOwner)
@@ -48,7 +50,16 @@ void TGraphicControl::PaintArea(const TRect& Area) {
         }
     } scope{this};
     FPainting = true;
-    Paint();
+    try {
+        Paint();
+    } catch (...) {
+        // The paint goes on with the other controls, so the window is never left half painted;
+        // the error reaches the error box once the paint is over.
+        THost::Current().Post([error = std::current_exception()] {
+            if (Application != nullptr)
+                Application->Guard([&] { std::rethrow_exception(error); });
+        });
+    }
 }
 
 void TGraphicControl::Paint() {}

@@ -20,6 +20,7 @@ public:
 
     // Paints Area (in the control's client coordinates) now: called by the form's painting
     // with the canvas set up; the control's own code calls Repaint or Invalidate instead.
+    // Never raises: an exception of Paint is posted to the application's error box.
     void PaintArea(const TRect& Area);
 
 protected:

@@ -9,11 +9,19 @@ TImage::TImage(TComponent* AOwner)
     : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>()) {
     SetControlStyle(ControlStyle() | csReplicatable);
     FPicture->SetOnChange([this](TObject* Sender) { PictureChanged(Sender); });
+    FPicture->SetOnDrawSize([this](int AWidth, int AHeight) {
+        // An auto-sized image takes the picture's own size.
+        if (FAutoSize)
+            return TPoint{AWidth, AHeight};
+        TRect dest = DestRectOf(AWidth, AHeight);
+        return TPoint{dest.Width(), dest.Height()};
+    });
     SetBounds(Left(), Top(), 105, 105);
 }
 
 TImage::~TImage() {
     FPicture->SetOnChange({});
+    FPicture->SetOnDrawSize({});
 }
 
 void TImage::SetPicture(TPicture* Value) {
@@ -65,8 +73,12 @@ void TImage::SetAutoSize(bool Value) {
 }
 
 TRect TImage::DestRect() const {
-    int w = FPicture->Width();
-    int h = FPicture->Height();
+    return DestRectOf(FPicture->Width(), FPicture->Height());
+}
+
+TRect TImage::DestRectOf(int Width, int Height) const {
+    int w = Width;
+    int h = Height;
     const int cw = ClientWidth();
     const int ch = ClientHeight();
     if (FStretch || (FProportional && (w > cw || h > ch))) {
@@ -94,6 +106,8 @@ TRect TImage::DestRect() const {
 }
 
 void TImage::PictureChanged(TObject*) {
+    if (!FDrawing)
+        FDrawFailed = false;
     if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0)
         SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
     bool opaque = false;
@@ -102,8 +116,8 @@ void TImage::PictureChanged(TObject*) {
             graphic->SetTransparent(FTransparent);
         // Only a picture that covers the whole image hides what lies beneath.
         TRect dest = DestRect();
-        opaque = !graphic->Empty() && !graphic->Transparent() && dest.Left <= 0 && dest.Top <= 0 &&
-                 dest.Right >= Width() && dest.Bottom >= Height();
+        opaque = !FDrawFailed && !graphic->Empty() && !graphic->Transparent() && dest.Left <= 0 &&
+                 dest.Top <= 0 && dest.Right >= Width() && dest.Bottom >= Height();
     }
     SetControlStyle(opaque ? ControlStyle() | csOpaque : ControlStyle() & ~csOpaque);
     // Drawing a picture may change it (a JPEG decodes); that needs no second paint.
@@ -113,12 +127,21 @@ void TImage::PictureChanged(TObject*) {
 
 void TImage::Paint() {
     TGraphic* graphic = FPicture->Graphic();
-    if (graphic == nullptr || graphic->Empty())
+    if (graphic == nullptr || graphic->Empty() || FDrawFailed)
         return;
     struct TDrawing {
         bool& Flag;
         explicit TDrawing(bool& F) : Flag(F) { Flag = true; }
         ~TDrawing() { Flag = false; }
     } drawing(FDrawing);
-    TGraphicControl::Canvas()->StretchDraw(DestRect(), graphic);
+    try {
+        TGraphicControl::Canvas()->StretchDraw(DestRect(), graphic);
+    } catch (...) {
+        // Reported once: until the picture changes the image draws nothing, and what lies
+        // beneath it paints again.
+        FDrawFailed = true;
+        SetControlStyle(ControlStyle() & ~csOpaque);
+        Invalidate();
+        throw;
+    }
 }

@@ -10,6 +10,13 @@ class TPicture;
 // own size, centred when Center; Proportional keeps the aspect ratio while fitting a picture
 // that is too large (or any picture, with Stretch). An empty picture draws nothing, so what
 // lies beneath shows through.
+//
+// Loading and the first paint: the image tells its picture the size it will draw a picture of
+// a given size at (TPicture::OnDrawSize). A load then decodes the file once, checking it whole
+// and producing the pixels of that size, so a damaged file fails at the drop with the picture
+// unchanged, the first paint only copies pixels, and a huge picture costs its file and the
+// drawn size, never its full size. A picture that fails to draw all the same is reported once
+// and left out until it changes.
 class TImage : public TGraphicControl {
 public:
     explicit TImage(TComponent* AOwner);
@@ -40,6 +47,8 @@ public:
 
     // Where the picture is drawn, in client coordinates.
     TRect DestRect() const;
+    // Where a picture of Width x Height would be drawn.
+    TRect DestRectOf(int Width, int Height) const;
 
 protected:
     void Paint() override;
@@ -54,4 +63,5 @@ private:
     bool FTransparent = false;
     bool FAutoSize = false;
     bool FDrawing = false;
+    bool FDrawFailed = false;
 };

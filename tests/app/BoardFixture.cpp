@@ -30,6 +30,14 @@ void BoardTest::TearDown() {
     std::filesystem::remove_all(Folder);
 }
 
+std::vector<TColor> BoardTest::Board() {
+    std::vector<TColor> pixels;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 480; ++x)
+            pixels.push_back(At(x, y));
+    return pixels;
+}
+
 void BoardTest::Move(int X, int Y) {
     Host.MouseMove(Window(), X, Y);
     Host.ProcessMessages();

@@ -17,6 +17,8 @@ protected:
 
     THeadlessWindow& Window() { return *Host.MainWindow(); }
     TColor At(int X, int Y) { return Window().ScreenPixel(X, Y); }
+    // Every pixel the board shows, row by row.
+    std::vector<TColor> Board();
     void Move(int X, int Y);
     void Drop(const std::vector<AnsiString>& Paths);
     void Key(const AnsiString& Spec);

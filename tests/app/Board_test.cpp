@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "support/JpegFixtures.h"
 
 #include "controls/ShadoLbl.h"
 #include "platform/base/Exceptions.h"
@@ -6,7 +7,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Menus.h"
 
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <jerror.h>
 
 namespace {
 
@@ -19,6 +24,34 @@ TPoint Corner(int N) {
 // A point of cell N away from its marker.
 TPoint Inside(int N) {
     return {Corner(N).X + 60, Corner(N).Y + 100};
+}
+
+// An 8-bit run-length coded bitmap file with the palette blue, red.
+std::vector<std::uint8_t> RleBitmap(std::uint32_t Width, std::uint32_t Height,
+                                    std::vector<std::uint8_t> Runs) {
+    std::vector<std::uint8_t> file = {'B', 'M'};
+    auto put = [&](std::uint32_t Value, int Bytes) {
+        for (int i = 0; i < Bytes; ++i)
+            file.push_back(static_cast<std::uint8_t>(Value >> (8 * i)));
+    };
+    put(62 + static_cast<std::uint32_t>(Runs.size()), 4);
+    put(0, 4);
+    put(62, 4); // the runs follow the headers and the palette
+    put(40, 4);
+    put(Width, 4);
+    put(Height, 4);
+    put(1, 2);
+    put(8, 2);
+    put(1, 4); // run-length coded, 8 bits
+    put(static_cast<std::uint32_t>(Runs.size()), 4);
+    put(0, 4);
+    put(0, 4);
+    put(2, 4); // colours used
+    put(0, 4);
+    put(0x000000FF, 4); // blue: stored as blue, green, red, 0
+    put(0x00FF0000, 4); // red
+    file.insert(file.end(), Runs.begin(), Runs.end());
+    return file;
 }
 
 TEST_F(BoardTest, OpensAsAnAlwaysOnTopToolWindowShowingTheEmptyBoard) {
@@ -172,6 +205,80 @@ TEST_F(BoardTest, AFileThatCannotLoadShowsTheErrorAndKeepsTheCell) {
     // The program goes on: the next drop still loads.
     Drop({PictureFile("next.bmp", clRed)});
     EXPECT_EQ(At(Inside(2).X, Inside(2).Y), clRed);
+}
+
+// Files whose header passes and whose data does not, and files far larger than any picture.
+TEST_F(BoardTest, ADamagedOrHostileFileFailsAtTheDropAndTheBoardStaysWhole) {
+    TJpegFixture fixture;
+    fixture.Width = 48;
+    fixture.Height = 64;
+    fixture.Pixel = [](int X, int Y) {
+        return PhotoPixel(X, Y, 48, 64);
+    };
+    const TBytes baseline = MakeJpeg(fixture);
+    fixture.Progressive = true;
+    const TBytes progressive = MakeJpeg(fixture);
+    TBytes badScan = progressive; // the second scan's last coefficient (Se) becomes 70
+    std::size_t scan = MarkerOffset(badScan, 0xDA, 1);
+    badScan[scan + 5 + 2 * badScan[scan + 4] + 1] = 70;
+    TBytes noTable = baseline; // the first component's Huffman tables become table 3
+    noTable[MarkerOffset(noTable, 0xDA) + 6] = 0x33;
+    // Far more pixels than four bytes of run-length data could ever hold.
+    TBytes bomb = RleBitmap(30000, 30000, {0, 0, 0, 1});
+    const std::uint64_t huge = std::uint64_t{6} << 30; // sparse: costs no disk
+    const AnsiString jpegError = "JPEG エラー #";
+    struct TCase {
+        const char* Name;
+        TBytes Bytes;
+        std::uint64_t Size; // beyond the bytes, sparse zeros
+        AnsiString Message;
+    };
+    const TCase cases[] = {
+        {"bad second scan.jpg", badScan, 0, jpegError + std::to_string(JERR_BAD_PROGRESSION)},
+        {"undefined table.jpg", noTable, 0, jpegError + std::to_string(JERR_NO_HUFF_TABLE)},
+        {"huge baseline.jpg", WithFrameSize(baseline, 65500, 65500), 0,
+         jpegError + std::to_string(JWRN_HIT_MARKER)},
+        {"huge progressive.jpg", WithFrameSize(progressive, 65500, 65500), 0,
+         jpegError + std::to_string(JERR_NO_BACKING_STORE)},
+        {"run-length bomb.bmp", bomb, 0, "ビットマップイメージが不正です"},
+        {"zeros.jpg", {}, huge, jpegError + std::to_string(JERR_NO_SOI)},
+        {"huge.jpg", {0xFF, 0xD8, 0xFF}, huge, jpegError + std::to_string(JERR_OUT_OF_MEMORY)},
+        {"huge.bmp", {'B', 'M'}, huge, "ビットマップイメージが不正です"},
+    };
+    Move(Inside(2).X, Inside(2).Y);
+    Drop({PictureFile("keep.bmp", clBlue)});
+    const std::vector<TColor> board = Board();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(c.Name, c.Bytes);
+        if (c.Size > 0) {
+            ASSERT_EQ(truncate(Path(c.Name).c_str(), static_cast<off_t>(c.Size)), 0);
+        }
+        Drop({Path(c.Name)});
+        std::vector<THeadlessLogEntry> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, c.Message + ".");
+        // Repaints and marker changes neither fail nor leave anything unpainted.
+        Key("Ctrl+F1");
+        Key("Shift+F1");
+        MainForm1->Repaint();
+        Host.ProcessMessages();
+        EXPECT_EQ(Board(), board);
+        EXPECT_TRUE(Boxes().empty());
+        std::filesystem::remove(Path(c.Name));
+    }
+}
+
+TEST_F(BoardTest, ARunLengthBitmapPaddedToItsStrideLoads) {
+    // Five pixels a row, each row run-length coded up to its stride of eight, as some encoders
+    // write it: a blue bottom row, a red top one.
+    WriteFile("padded.bmp", RleBitmap(5, 2, {8, 0, 0, 0, 5, 1, 3, 0, 0, 0, 0, 1}));
+    MainForm1->N8Click(nullptr);
+    Move(Inside(7).X, Inside(7).Y);
+    Drop({Path("padded.bmp")});
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(At(Corner(7).X + 60, Corner(7).Y + 20), clRed);
+    EXPECT_EQ(At(Corner(7).X + 60, Corner(7).Y + 140), clBlue);
 }
 
 TEST_F(BoardTest, ALongPathIsNotCut) {

@@ -1,8 +1,10 @@
 #include "support/JpegFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -109,4 +111,36 @@ std::vector<std::uint8_t> WithExifOrientation(const std::vector<std::uint8_t>& J
     result.insert(result.end(), payload.begin(), payload.end());
     result.insert(result.end(), Jpeg.begin() + 2, Jpeg.end());
     return result;
+}
+
+std::size_t MarkerOffset(const std::vector<std::uint8_t>& Jpeg, int Marker, int Nth) {
+    std::size_t at = 2;
+    while (at + 3 < Jpeg.size()) {
+        if (Jpeg[at] != 0xFF)
+            return std::string::npos;
+        int marker = Jpeg[at + 1];
+        if (marker == Marker && Nth-- == 0)
+            return at;
+        if (marker == 0xD9)
+            return std::string::npos;
+        at += 2 + ((Jpeg[at + 2] << 8) | Jpeg[at + 3]);
+        if (marker != 0xDA)
+            continue;
+        // Scan data ends at the first marker that is neither a stuffed 0xFF nor a restart.
+        while (at + 1 < Jpeg.size() && !(Jpeg[at] == 0xFF && Jpeg[at + 1] != 0 &&
+                                         (Jpeg[at + 1] < 0xD0 || Jpeg[at + 1] > 0xD7)))
+            ++at;
+    }
+    return std::string::npos;
+}
+
+std::vector<std::uint8_t> WithFrameSize(std::vector<std::uint8_t> Jpeg, int Width, int Height) {
+    std::size_t frame = std::string::npos;
+    for (int marker : {0xC0, 0xC1, 0xC2})
+        frame = std::min(frame, MarkerOffset(Jpeg, marker));
+    Jpeg[frame + 5] = static_cast<std::uint8_t>(Height >> 8);
+    Jpeg[frame + 6] = static_cast<std::uint8_t>(Height);
+    Jpeg[frame + 7] = static_cast<std::uint8_t>(Width >> 8);
+    Jpeg[frame + 8] = static_cast<std::uint8_t>(Width);
+    return Jpeg;
 }

@@ -33,3 +33,10 @@ TRgb PhotoPixel(int X, int Y, int Width, int Height);
 // after the start marker.
 std::vector<std::uint8_t> WithExifOrientation(const std::vector<std::uint8_t>& Jpeg,
                                               int Orientation);
+
+// The offset of the Nth (counted from 0) segment with the marker Marker (0xC0, 0xDA, ...),
+// found by walking the segments and, after a scan header, the scan's data; npos when none.
+std::size_t MarkerOffset(const std::vector<std::uint8_t>& Jpeg, int Marker, int Nth = 0);
+
+// The same stream whose frame header claims Width x Height.
+std::vector<std::uint8_t> WithFrameSize(std::vector<std::uint8_t> Jpeg, int Width, int Height);

@@ -469,7 +469,6 @@ TEST(BmpCodec, MalformedVariantsFail) {
         TBytes Data;
     };
     const TCase cases[] = {
-        {"run past the row's end", rle({4, 1, 0, 1})},
         {"run below the last row", rle({0, 0, 0, 0, 1, 1, 0, 1})},
         {"delta out of the picture", rle({0, 2, 5, 0, 0, 1})},
         {"delta below the last row", rle({0, 2, 0, 3, 0, 1})},
@@ -514,12 +513,132 @@ TEST(BmpCodec, DamagedVariantsNeverCrash) {
             damaged.push_back(std::move(data));
         }
         for (const TBytes& data : damaged) {
-            TBitmap bitmap;
-            try {
-                DecodeBmp(data, bitmap);
-            } catch (const EInvalidGraphic&) {
+            // At full size and sampled smaller.
+            for (TPoint size : {TPoint{}, TPoint{2, 1}}) {
+                TBitmap bitmap;
+                try {
+                    DecodeBmp(data, bitmap, [size](int, int) { return size; });
+                } catch (const EInvalidGraphic&) {
+                }
             }
         }
         SUCCEED() << name;
     }
+}
+
+TEST(BmpCodec, RunsPastARowsEndAreCutThere) {
+    // Some encoders pad every row with a run up to the stride; other readers drop the excess.
+    TBmpSpec rle8;
+    rle8.Compression = 1;
+    rle8.Palette = kPalette;
+    rle8.Width = 5;
+    rle8.Pixels = {3, 2, 5, 3, 0, 0, // rrr, then ggggg cut to gg
+                   8, 4, 2, 5, 0, 0, // bbbbb, then nothing more fits
+                   0, 1};
+    TBmpSpec rle4 = rle8;
+    rle4.Bits = 4;
+    rle4.Compression = 2;
+    rle4.Width = 3;
+    rle4.Pixels = {4, 0x23, 0, 0, 6, 0x45, 0, 1};
+    struct TCase {
+        const char* Name;
+        TBmpSpec Spec;
+        Rows Expected;
+    };
+    const TCase cases[] = {{"RLE8", rle8, {"bbbbb", "rrrgg"}}, {"RLE4", rle4, {"byb", "rgr"}}};
+    for (const TCase& c : cases) {
+        TBitmap bitmap;
+        DecodeBmp(MakeBmp(c.Spec), bitmap);
+        EXPECT_EQ(Picture(bitmap), c.Expected) << c.Name;
+    }
+}
+
+namespace {
+
+TColor FileColour(std::uint32_t Rgb) {
+    return RGB((Rgb >> 16) & 0xFF, (Rgb >> 8) & 0xFF, Rgb & 0xFF);
+}
+
+int Centre(int I, int Size, int DestSize) {
+    return static_cast<int>((2LL * I + 1) * Size / (2LL * DestSize));
+}
+
+} // namespace
+
+TEST(BmpCodec, DecodesStraightIntoASmallerDrawSize) {
+    std::vector<std::pair<std::string, TBytes>> files;
+    for (const auto& [name, spec] : Variants())
+        files.push_back({name, MakeBmp(spec)});
+    Rows large;
+    for (int y = 0; y < 23; ++y) {
+        large.emplace_back();
+        for (int x = 0; x < 37; ++x)
+            large.back() += "#.rgbyskmc"[(x * 7 + y * 3 + x * y) % 10];
+    }
+    for (TPixelFormat format : {pf1bit, pf24bit, pf32bit})
+        files.push_back(
+            {"37 x 23 in format " + std::to_string(format), EncodeBmp(*MakeBitmap(large, format))});
+    for (const auto& [name, data] : files) {
+        TBitmap full;
+        DecodeBmp(data, full);
+        for (auto [w, h] : {std::pair{2, 1}, std::pair{1, 2}, std::pair{2, 9}, std::pair{10, 7},
+                            std::pair{120, 160}, std::pair{0, 0}}) {
+            SCOPED_TRACE(name + " at " + std::to_string(w) + "x" + std::to_string(h));
+            TBitmap sampled;
+            DecodeBmp(data, sampled, [&](int Width, int Height) {
+                EXPECT_EQ(Width, full.Width());
+                EXPECT_EQ(Height, full.Height());
+                return TPoint{w, h};
+            });
+            // Only a side longer than its draw size shrinks.
+            int width = w > 0 && w < full.Width() ? w : full.Width();
+            int height = h > 0 && h < full.Height() ? h : full.Height();
+            ASSERT_EQ(sampled.Width(), width);
+            ASSERT_EQ(sampled.Height(), height);
+            EXPECT_EQ(sampled.PixelFormat(), full.PixelFormat());
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(sampled.GetPixel(x, y),
+                              full.GetPixel(Centre(x, full.Width(), width),
+                                            Centre(y, full.Height(), height)))
+                        << x << "," << y;
+        }
+    }
+}
+
+TEST(BmpCodec, ARunLengthBombCostsOnlyItsDrawSize) {
+    // 20000 x 20000 declared in 3 MB of runs: too many pixels to hold at full size, yet the data
+    // can back them. Stored row f holds runs of 250 pixels whose colours move along with f.
+    constexpr int Size = 20000;
+    auto index = [](int X, int StoredRow) {
+        return 2 + (X / 250 + StoredRow / 1000) % 4;
+    };
+    TBmpSpec spec;
+    spec.Compression = 1;
+    spec.Palette = kPalette;
+    spec.Width = spec.Height = Size;
+    for (int f = 0; f < Size; ++f) {
+        for (int x = 0; x < Size; x += 250) {
+            spec.Pixels.push_back(250);
+            spec.Pixels.push_back(static_cast<std::uint8_t>(index(x, f)));
+        }
+        spec.Pixels.push_back(0);
+        spec.Pixels.push_back(0);
+    }
+    TBytes data = MakeBmp(spec);
+
+    TBitmap full;
+    EXPECT_THROW(DecodeBmp(data, full), EInvalidGraphic);
+    EXPECT_TRUE(full.Empty());
+
+    TBitmap cell;
+    DecodeBmp(data, cell, [](int, int) { return TPoint{120, 160}; });
+    ASSERT_EQ(cell.Width(), 120);
+    ASSERT_EQ(cell.Height(), 160);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 120; ++x)
+            ASSERT_EQ(
+                cell.GetPixel(x, y),
+                FileColour(kPalette[index(Centre(x, Size, 120), Size - 1 - Centre(y, Size, 160))]))
+                << x << "," << y;
 }

@@ -275,7 +275,7 @@ TEST(JpegCodec, EncodingNothingFailsWithLibjpegCode) {
     }
 }
 
-TEST(JpegCodec, BrokenFilesFailWithLibjpegCodes) {
+TEST(JpegCodec, BrokenHeadersFailWithLibjpegCodes) {
     TBytes good = Photo(64, 48, TSubsampling::s420);
     TBytes garbage = {0xFF, 0xD8};
     for (int i = 0; i < 200; ++i)
@@ -291,7 +291,6 @@ TEST(JpegCodec, BrokenFilesFailWithLibjpegCodes) {
         {"not a JPEG", bmp, JERR_NO_SOI},
         {"garbage after SOI", garbage, JERR_NO_IMAGE},
         {"cut in the header", TBytes(good.begin(), good.begin() + 40), JERR_NO_IMAGE},
-        {"cut in the scan", TBytes(good.begin(), good.begin() + good.size() / 2), JWRN_JPEG_EOF},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -304,17 +303,104 @@ TEST(JpegCodec, BrokenFilesFailWithLibjpegCodes) {
     }
 }
 
+namespace {
+
+TBytes Edited(TBytes Data, std::size_t At, std::vector<std::uint8_t> Bytes, bool Insert = false) {
+    if (Insert)
+        Data.insert(Data.begin() + static_cast<std::ptrdiff_t>(At), Bytes.begin(), Bytes.end());
+    else
+        std::copy(Bytes.begin(), Bytes.end(), Data.begin() + static_cast<std::ptrdiff_t>(At));
+    return Data;
+}
+
+// Where the Nth scan header's Se (last coefficient) byte is: after the marker, the length, the
+// component count and two bytes per component, and Ss.
+std::size_t ScanEnd(const TBytes& Data, int Nth) {
+    std::size_t scan = MarkerOffset(Data, 0xDA, Nth);
+    return scan + 5 + 2 * Data[scan + 4] + 1;
+}
+
+} // namespace
+
+TEST(JpegCodec, DamageAnywhereInTheStreamFailsTheDecode) {
+    // 256 rows, of which a 1 x 1 sample takes only row 128: what lies below it is still checked.
+    TBytes baseline = Photo(64, 256, TSubsampling::s420);
+    TBytes progressive = Photo(64, 256, TSubsampling::s420, true);
+    std::size_t end = baseline.size() - 2; // the end marker
+    struct TCase {
+        const char* Name;
+        TBytes Data;
+        int Code;
+    };
+    const TCase cases[] = {
+        {"second scan header with Se = 70", Edited(progressive, ScanEnd(progressive, 1), {70}),
+         JERR_BAD_PROGRESSION},
+        {"scan uses a Huffman table never defined",
+         Edited(baseline, MarkerOffset(baseline, 0xDA) + 6, {0x33}), JERR_NO_HUFF_TABLE},
+        {"baseline frame claims 65500 x 65500", WithFrameSize(baseline, 65500, 65500),
+         JWRN_HIT_MARKER},
+        {"progressive frame claims 65500 x 65500", WithFrameSize(progressive, 65500, 65500),
+         JERR_NO_BACKING_STORE},
+        {"progressive 4:4:4 frame claims 20000 x 10000",
+         WithFrameSize(Photo(64, 48, TSubsampling::s444, true), 20000, 10000),
+         JERR_NO_BACKING_STORE},
+        {"cut in the last rows", TBytes(baseline.begin(), baseline.end() - 40), JWRN_JPEG_EOF},
+        {"end marker missing", TBytes(baseline.begin(), baseline.end() - 2), JWRN_JPEG_EOF},
+        {"bad Huffman codes in the last rows",
+         Edited(baseline, end - 30, {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0}), JWRN_HUFF_BAD_CODE},
+        {"a marker inside the last rows' data", Edited(baseline, end - 30, {0xFF, 0xC4}),
+         JWRN_HIT_MARKER},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TJpegInfo info = ReadJpegInfo(c.Data);
+        for (auto [w, h] : {std::pair{1, 1}, std::pair{0, 0}, std::pair{120, 160}}) {
+            try {
+                Decode(c.Data, info, w, h);
+                ADD_FAILURE() << "no exception at " << w << "x" << h;
+            } catch (const EJPEG& e) {
+                EXPECT_EQ(e.Code(), c.Code);
+            }
+        }
+    }
+}
+
+TEST(JpegCodec, HarmlessWarningsStillDecode) {
+    TBytes good = Photo(40, 24, TSubsampling::s420);
+    std::size_t jfif = MarkerOffset(good, 0xE0);
+    ASSERT_NE(jfif, std::string::npos);
+    const TImage expected = DecodeFull(good);
+    struct TCase {
+        const char* Name;
+        TBytes Data;
+    };
+    const TCase cases[] = {
+        {"bytes before a marker", Edited(good, MarkerOffset(good, 0xDB), {0, 0x11, 0x22}, true)},
+        {"unknown application segment",
+         Edited(good, 2, {0xFF, 0xE9, 0, 6, 'a', 'b', 'c', 'd'}, true)},
+        {"JFIF version 2", Edited(good, jfif + 9, {2})},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(DecodeFull(c.Data).Pixels, expected.Pixels);
+    }
+}
+
 TEST(JpegCodec, SampledDecodeEqualsFullDecodeScaled) {
     struct TCase {
         const char* Name;
         TSubsampling Subsampling;
         bool Progressive;
     };
+    // Rows no sample takes are skipped, in progressive files too.
     const TCase cases[] = {{"4:4:4", TSubsampling::s444, false},
                            {"4:2:2", TSubsampling::s422, false},
                            {"4:2:0", TSubsampling::s420, false},
                            {"4:4:0", TSubsampling::s440, false},
-                           {"4:2:0 progressive", TSubsampling::s420, true}};
+                           {"4:4:4 progressive", TSubsampling::s444, true},
+                           {"4:2:2 progressive", TSubsampling::s422, true},
+                           {"4:2:0 progressive", TSubsampling::s420, true},
+                           {"4:4:0 progressive", TSubsampling::s440, true}};
     std::mt19937 random(20261211);
     for (const TCase& c : cases) {
         for (auto [width, height] : {std::pair{97, 61}, std::pair{33, 210}}) {
@@ -515,4 +601,24 @@ TEST(JpegCodec, OrientationOutsideOneToEightIsIgnored) {
     TJpegInfo info = ReadJpegInfo(data);
     EXPECT_EQ(info.Orientation, 1);
     EXPECT_EQ(info.Width, 24);
+}
+
+TEST(JpegCodec, RandomDamageEitherDecodesOrFailsCleanly) {
+    // Damage lands in headers, tables and scan data alike; whatever libjpeg reports mid-skip
+    // or mid-scan unwinds cleanly (the sanitizers watch every row written).
+    std::mt19937 random(7);
+    for (bool progressive : {false, true}) {
+        const TBytes good = Photo(40, 60, TSubsampling::s420, progressive);
+        for (int i = 0; i < 200; ++i) {
+            TBytes data = good;
+            for (int hits = 1 + static_cast<int>(random() % 3); hits > 0; --hits)
+                data[2 + random() % (data.size() - 2)] = static_cast<std::uint8_t>(random());
+            try {
+                TJpegInfo info = ReadJpegInfo(data);
+                if (info.Width <= 4000 && info.Height <= 4000)
+                    Decode(data, info, 7, 9);
+            } catch (const EJPEG&) {
+            }
+        }
+    }
 }

@@ -7,7 +7,13 @@
 #include "platform/graphics/Picture.h"
 #include "platform/ui/Shape.h"
 
+#include "support/JpegFixtures.h"
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
+
+#include <jerror.h>
 
 namespace {
 
@@ -38,6 +44,23 @@ protected:
         Shape->Pen()->SetStyle(psClear);
         Image = Place<TImage>(120, 0, 120, 160);
         Image->SetStretch(true);
+    }
+
+    // Everything the window shows.
+    std::vector<TColor> Screen() {
+        Host.ProcessMessages();
+        std::vector<TColor> pixels;
+        for (int y = 0; y < Form->ClientHeight(); ++y)
+            for (int x = 0; x < Form->ClientWidth(); ++x)
+                pixels.push_back(Window().ScreenPixel(x, y));
+        return pixels;
+    }
+    std::vector<AnsiString> Boxes() const {
+        std::vector<AnsiString> texts;
+        for (const THeadlessLogEntry& e : Host.Log())
+            if (e.Kind == THeadlessLogEntry::MessageBox)
+                texts.push_back(e.Text);
+        return texts;
     }
 
     TShape* Shape = nullptr;
@@ -176,6 +199,81 @@ TEST_F(ImageTest, DoubleClickFiresOnDblClickAndMovesTheirHandler) {
     EXPECT_GE(moves, 1);
     Host.DoubleClick(Window(), 150, 50);
     EXPECT_EQ(doubleClicks, 1);
+}
+
+TEST_F(ImageTest, LoadingDecodesStraightIntoTheDrawnSizeWithTheSamePixels) {
+    char folder[] = "/tmp/image-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    TJpegFixture fixture;
+    fixture.Width = 301;
+    fixture.Height = 203;
+    fixture.Pixel = [](int X, int Y) {
+        return PhotoPixel(X, Y, 301, 203);
+    };
+    TJPEGImage jpeg;
+    jpeg.LoadFromBytes(MakeJpeg(fixture));
+    TBitmap full;
+    full.Assign(&jpeg);
+    struct TFile {
+        const char* Name;
+        TBytes Data;
+    };
+    const TFile files[] = {{"photo.jpg", jpeg.SaveToBytes()}, {"photo.bmp", full.SaveToBytes()}};
+    for (const TFile& file : files) {
+        AnsiString path = AnsiString(folder) + "/" + file.Name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.Data.data()),
+                   static_cast<std::streamsize>(file.Data.size()));
+        for (int look = 0; look < 4; ++look) {
+            SCOPED_TRACE(std::string(file.Name) + " look " + std::to_string(look));
+            Image->SetStretch(look != 1);
+            Image->SetProportional(look == 2);
+            Image->SetCenter(look == 2);
+            Image->SetAutoSize(look == 3);
+            Image->SetBounds(120, 0, 120, 160);
+            // The full picture, drawn scaled, against the loaded one.
+            Image->Picture()->SetGraphic(&full);
+            std::vector<TColor> expected = Screen();
+            Image->Picture()->SetGraphic(nullptr);
+            Image->Picture()->LoadFromFile(path);
+            EXPECT_EQ(Screen(), expected);
+            // A bitmap keeps only what is drawn of it; a JPEG keeps its data.
+            TRect dest = Image->DestRect();
+            bool bitmap = file.Name[6] == 'b';
+            EXPECT_EQ(Image->Picture()->Width(), bitmap ? std::min(dest.Width(), 301) : 301);
+        }
+    }
+    EXPECT_TRUE(Boxes().empty());
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ImageTest, APictureThatFailsToDrawIsReportedOnceAndTheRestStillPaints) {
+    // A marker over the cell, and a picture too large to decode at the image's size.
+    auto* marker = Place<TShape>(130, 10, 20, 20);
+    marker->Brush()->SetColor(clRed);
+    TJpegFixture fixture;
+    fixture.Pixel = [](int, int) {
+        return TRgb{0, 0, 255};
+    };
+    TJPEGImage jpeg;
+    jpeg.LoadFromBytes(MakeJpeg(fixture));
+    Image->SetBounds(120, 0, 20000, 20000);
+    Image->Picture()->SetGraphic(&jpeg);
+    for (int paint = 0; paint < 4; ++paint) {
+        SCOPED_TRACE(paint);
+        Form->Invalidate();
+        EXPECT_EQ(Shown(180, 100), PaleGreen) << "what lies beneath the image";
+        EXPECT_EQ(Shown(140, 20), clRed) << "the controls above it";
+        EXPECT_EQ(Shown(60, 100), clWhite);
+    }
+    EXPECT_EQ(Boxes(),
+              std::vector<AnsiString>{"JPEG エラー #" + std::to_string(JERR_OUT_OF_MEMORY) + "."});
+    // Another picture draws again.
+    Image->SetBounds(120, 0, 120, 160);
+    Image->Picture()->SetGraphic(&jpeg);
+    EXPECT_EQ(Shown(180, 100), jpeg.Bitmap()->GetPixel(0, 0));
+    EXPECT_EQ(Shown(140, 20), clRed);
+    EXPECT_EQ(Boxes().size(), 1u);
 }
 
 } // namespace
