@@ -150,8 +150,9 @@ void TCustomForm::SetVisible(bool Value) {
     if (Value) {
         Handle();
         TControl::SetVisible(true);
-        FDirty.Clear();
-        PaintRegion(ClientRect());
+        // The window is shown first and painted whole at its first paint: the frame is as
+        // complete, and the window appears sooner.
+        InvalidateRect(ClientRect());
         FWindow->Show();
     } else {
         TControl::SetVisible(false);

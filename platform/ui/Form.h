@@ -126,7 +126,7 @@ public:
     void Repaint() override;
     const TRegion& Dirty() const { return FDirty; }
 
-    // Shows the window (creating it) and paints it whole.
+    // Shows the window (creating it); its first paint paints it whole.
     void Show() { SetVisible(true); }
     // Hides, or for the application's main form ends the application's loop; OnClose may
     // change what happens (caNone keeps the form, caFree frees it later).
