@@ -214,7 +214,9 @@ std::vector<int> SampleMap(int SpanStart, int SpanLength, long long DestStart, l
     std::vector<int> map(SpanLength);
     for (int i = 0; i < SpanLength; ++i) {
         long long k = SpanStart + i - DestStart;
-        long long index = (2 * k + 1) * SourceLength / (2 * DestLength);
+        // Unscaled, each pixel takes its own: no division needed.
+        long long index =
+            SourceLength == DestLength ? k : (2 * k + 1) * SourceLength / (2 * DestLength);
         if (Flip)
             index = SourceLength - 1 - index;
         long long s = SourceStart + index;

@@ -6,12 +6,6 @@
 
 class TCanvas;
 
-// Whether Inner lies wholly inside Outer.
-inline bool RectContains(const TRect& Outer, const TRect& Inner) {
-    return Inner.Left >= Outer.Left && Inner.Top >= Outer.Top && Inner.Right <= Outer.Right &&
-           Inner.Bottom <= Outer.Bottom;
-}
-
 // A control that holds other controls. Only forms have windows of their own: any other
 // TWinControl is a container painted on its form's surface (its Color, then its children).
 //
