@@ -41,7 +41,6 @@ struct TEngine {
     TEngine& operator=(const TEngine&) = delete;
 };
 
-// A static of a function is set up once, by whichever thread comes first; the others wait.
 TEngine& Engine() {
     static TEngine engine;
     return engine;
@@ -468,14 +467,6 @@ TFaceCache& Cache() {
 }
 
 } // namespace
-
-void PrepareTextEngine() noexcept {
-    try {
-        Engine();
-    } catch (...) {
-        // Set-up is tried again, and fails visibly, where a font is first needed.
-    }
-}
 
 TTextFace& FaceForFont(const TFont& Font) {
     TFaceCache& cache = Cache();

@@ -99,11 +99,6 @@ private:
 // size in pixels, a positive one the cell height (ascent plus descent).
 TTextFace& FaceForFont(const TFont& Font);
 
-// Sets up FreeType and fontconfig (reading fontconfig's configuration and font caches) now
-// instead of at the first text. May run on another thread while the program starts; the
-// first use of a font then waits for it. A failure is not reported here but by that use.
-void PrepareTextEngine() noexcept;
-
 // True when the font asks for one-bit glyphs.
 inline bool MonoQuality(const TFont& Font) {
     return Font.Quality() == fqNonAntialiased;
