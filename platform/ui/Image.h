@@ -41,6 +41,8 @@ public:
     // Where the picture is drawn, in client coordinates.
     TRect DestRect() const;
 
+    THostAccessibleRole AccessibleRole() const override { return THostAccessibleRole::Graphic; }
+
 protected:
     void Paint() override;
 

@@ -1,12 +1,15 @@
 #include "platform/host/qt/QtHost.h"
 
 #include "platform/graphics/Color.h"
+#include "platform/host/qt/QtAccessible.h"
 #include "platform/host/qt/QtMenu.h"
 #include "platform/host/qt/QtMessageBox.h"
+#include "platform/host/qt/QtPlatform.h"
 #include "platform/host/qt/QtSaveDialog.h"
 #include "platform/host/qt/QtWindow.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -46,10 +49,16 @@ private:
     TQtHost& FHost;
 };
 
+bool PlatformChosenHere = false;
+
 // Runs before Qt's application object exists.
 int& PrepareQt(int& Argc) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    const AnsiString platform = QtPlatformFor(TDesktopSession::FromEnvironment());
+    PlatformChosenHere = !platform.empty();
+    if (PlatformChosenHere)
+        qputenv("QT_QPA_PLATFORM", platform.c_str());
     return Argc;
 }
 } // namespace
@@ -58,12 +67,16 @@ TQtHost::TQtHost(int& Argc, char** Argv)
     : FApp(std::make_unique<QApplication>(PrepareQt(Argc), Argv)),
       FTranslator(std::make_unique<QTranslator>()),
       FContext(std::make_unique<TPaletteWatch>(*this)) {
+    // The programs the board starts (the browser, the mail program) choose for themselves.
+    if (PlatformChosenHere)
+        qunsetenv("QT_QPA_PLATFORM");
     // The program speaks Japanese whatever the desktop's language, Qt's own texts included.
     FTranslationsLoaded =
         FTranslator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (FTranslationsLoaded)
         QCoreApplication::installTranslator(FTranslator.get());
     FApp->installEventFilter(FContext.get());
+    QAccessible::installFactory(QtAccessibleFactory);
     LoadSysColors();
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      FContext.get(), [this] { Idle(); });
@@ -75,6 +88,7 @@ TQtHost::~TQtHost() {
     // The timers go with their parent, before the application object.
     FTimers.clear();
     FApp->removeEventFilter(FContext.get());
+    QAccessible::removeFactory(QtAccessibleFactory);
     FContext.reset();
     QCoreApplication::removeTranslator(FTranslator.get());
 }
