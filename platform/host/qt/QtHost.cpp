@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QPalette>
 #include <QStyleHints>
@@ -49,6 +50,19 @@ private:
     TQtHost& FHost;
 };
 
+// Qt's Japanese texts. Qt 6 moved the file dialog's type names ("Folder") into a context of
+// their own that the translations do not have yet; they are found under the old one.
+class TJapaneseTexts : public QTranslator {
+public:
+    QString translate(const char* Context, const char* Source, const char* Disambiguation,
+                      int N) const override {
+        QString text = QTranslator::translate(Context, Source, Disambiguation, N);
+        if (text.isEmpty() && qstrcmp(Context, "QAbstractFileIconProvider") == 0)
+            text = QTranslator::translate("QFileDialog", Source, Disambiguation, N);
+        return text;
+    }
+};
+
 bool PlatformChosenHere = false;
 
 // Runs before Qt's application object exists.
@@ -65,12 +79,14 @@ int& PrepareQt(int& Argc) {
 
 TQtHost::TQtHost(int& Argc, char** Argv)
     : FApp(std::make_unique<QApplication>(PrepareQt(Argc), Argv)),
-      FTranslator(std::make_unique<QTranslator>()),
+      FTranslator(std::make_unique<TJapaneseTexts>()),
       FContext(std::make_unique<TPaletteWatch>(*this)) {
     // The programs the board starts (the browser, the mail program) choose for themselves.
     if (PlatformChosenHere)
         qunsetenv("QT_QPA_PLATFORM");
-    // The program speaks Japanese whatever the desktop's language, Qt's own texts included.
+    // The program speaks Japanese whatever the desktop's language, Qt's own texts included,
+    // and so do the names of file types and the dates in its dialogs.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     FTranslationsLoaded =
         FTranslator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (FTranslationsLoaded)
