@@ -84,7 +84,8 @@ protected:
     ~THostAccessible() = default;
 };
 
-enum class THostAccessibleChange : std::uint8_t { Name, Shown, Hidden, Destroyed };
+// Removed: the node left the window (freed, or moved to another window).
+enum class THostAccessibleChange : std::uint8_t { Name, Shown, Hidden, Removed };
 
 // What a window tells its form. Called on the ui thread from the host's loop.
 class THostWindowEvents {
@@ -133,7 +134,7 @@ public:
     virtual TPoint ClientOrigin() const = 0; // screen position of client (0, 0)
     virtual void SetCapture(bool Capture) = 0;
     virtual void SetAcceptDrops(bool Accept) = 0;
-    // Tells assistive technology that a node of the window changed; after Destroyed the
+    // Tells assistive technology that a node of the window changed; after Removed the
     // node is never asked again.
     virtual void AccessibleChanged(THostAccessible* Node, THostAccessibleChange Change) = 0;
 };

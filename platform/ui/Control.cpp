@@ -73,7 +73,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 }
 
 TControl::~TControl() {
-    AccessibleChanged(THostAccessibleChange::Destroyed);
+    AccessibleChanged(THostAccessibleChange::Removed);
     if (CaptureControl == this)
         SetCaptureControl(nullptr);
     if (Application != nullptr)
@@ -88,6 +88,8 @@ void TControl::SetParent(TWinControl* Value) {
     for (TControl* p = Value; p != nullptr; p = p->Parent())
         if (p == this)
             throw EInvalidOperation("コントロールを自身またはその子の子にすることはできません");
+    if (FParent != nullptr && GetParentForm(Value) != ParentFormOf())
+        AccessibleChanged(THostAccessibleChange::Removed);
     if (FParent != nullptr)
         FParent->RemoveControl(this);
     if (Value != nullptr)
@@ -436,8 +438,7 @@ void TControl::AccessibleChanged(THostAccessibleChange Change) {
     TCustomForm* form = ParentFormOf();
     if (form == nullptr || form->HostWindow() == nullptr)
         return;
-    if (Change == THostAccessibleChange::Destroyed ||
-        AccessibleRole() != THostAccessibleRole::None) {
+    if (Change == THostAccessibleChange::Removed || AccessibleRole() != THostAccessibleRole::None) {
         form->HostWindow()->AccessibleChanged(this, Change);
         return;
     }

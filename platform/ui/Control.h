@@ -239,8 +239,8 @@ protected:
     TCustomForm* ParentFormOf() const;
 
     // Tells the form's window that the control's accessible name or visibility changed, or
-    // that it goes; a control that shows nothing itself passes its visibility on to what it
-    // holds.
+    // that it leaves the window; a control that shows nothing itself passes its visibility
+    // on to what it holds.
     void AccessibleChanged(THostAccessibleChange Change);
 
 private:

@@ -257,15 +257,16 @@ QAccessibleInterface* TQtWindow::AccessibleOf(THostAccessible* Node) {
 }
 
 void TQtWindow::AccessibleChanged(THostAccessible* Node, THostAccessibleChange Change) {
-    if (Change == THostAccessibleChange::Destroyed) {
+    if (Change == THostAccessibleChange::Removed) {
         if (const auto it = FAccessibleIds.find(Node); it != FAccessibleIds.end()) {
             QAccessible::deleteAccessibleInterface(it->second);
             FAccessibleIds.erase(it);
         }
         return;
     }
-    // Qt tells of the window's own title and visibility itself.
-    if (Node == AccessibleRoot())
+    // Qt tells of the window's own title and visibility itself; with no screen reader
+    // running nobody listens.
+    if (Node == AccessibleRoot() || !QAccessible::isActive())
         return;
     const QAccessible::Event type = Change == THostAccessibleChange::Name ? QAccessible::NameChanged
                                     : Change == THostAccessibleChange::Shown

@@ -108,10 +108,16 @@ TEST_F(AccessibleTest, TheWindowHearsOfNamesVisibilityAndEnds) {
                                                {Button, THostAccessibleChange::Hidden}}));
     EXPECT_EQ(Text->AccessibleName(), "②");
 
+    // A control leaves the window when it moves to another form, and when it is freed.
+    TForm* other = NewForm();
     Window(Form).ClearAccessibleChanges();
+    Window(other).ClearAccessibleChanges();
+    Text->SetParent(other);
+    Picture->SetParent(Box); // the same window: nothing to tell
     delete Text;
-    ASSERT_EQ(Changes().size(), 1u);
-    EXPECT_EQ(Changes()[0].Change, THostAccessibleChange::Destroyed);
+    EXPECT_EQ(Changes(), (std::vector<TChange>{{Text, THostAccessibleChange::Removed}}));
+    EXPECT_EQ(Window(other).AccessibleChanges(),
+              (std::vector<TChange>{{Text, THostAccessibleChange::Removed}}));
 }
 
 } // namespace
