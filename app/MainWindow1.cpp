@@ -58,6 +58,7 @@ TMainForm1::TMainForm1(TComponent* Owner) : TForm(Owner) {
     LoadXpm(icon, MAINICON_xpm);
     SetIcon(&icon);
     FCurrentCell = "";
+    NameCells();
     DragAcceptFiles(Handle(), true);
 }
 
@@ -108,32 +109,50 @@ void TMainForm1::Image8MouseMove(TObject*, TShiftState, int, int) {
 
 void TMainForm1::Image1DblClick(TObject*) {
     Image1->Picture()->SetGraphic(nullptr);
+    NameCells();
 }
 void TMainForm1::Image2DblClick(TObject*) {
     Image2->Picture()->SetGraphic(nullptr);
+    NameCells();
 }
 void TMainForm1::Image3DblClick(TObject*) {
     Image3->Picture()->SetGraphic(nullptr);
+    NameCells();
 }
 void TMainForm1::Image4DblClick(TObject*) {
     Image4->Picture()->SetGraphic(nullptr);
+    NameCells();
 }
 void TMainForm1::Image5DblClick(TObject*) {
     Image5->Picture()->SetGraphic(nullptr);
+    NameCells();
 }
 void TMainForm1::Image6DblClick(TObject*) {
     Image6->Picture()->SetGraphic(nullptr);
+    NameCells();
 }
 void TMainForm1::Image7DblClick(TObject*) {
     Image7->Picture()->SetGraphic(nullptr);
+    NameCells();
 }
 void TMainForm1::Image8DblClick(TObject*) {
     Image8->Picture()->SetGraphic(nullptr);
+    NameCells();
 }
 
 void TMainForm1::D1Click(TObject*) {
     for (TImage* image : Images())
         image->Picture()->SetGraphic(nullptr);
+    NameCells();
+}
+
+void TMainForm1::NameCells() {
+    const std::array<TImage*, 8> images = Images();
+    for (int cell = 0; cell < 8; ++cell) {
+        const bool filled = images[cell]->Picture()->Graphic() != nullptr;
+        images[cell]->SetAccessibleName("セル" + std::to_string(cell + 1) +
+                                        (filled ? "、画像あり" : "、画像なし"));
+    }
 }
 
 void TMainForm1::WMDropFiles(TMessage& Message) {
@@ -151,6 +170,7 @@ void TMainForm1::WMDropFiles(TMessage& Message) {
     for (int cell = 0; cell < 8; ++cell)
         if (FCurrentCell == CellKeys[cell])
             images[cell]->Picture()->LoadFromFile(path);
+    NameCells();
 }
 
 void TMainForm1::TakeSnapshot() {

@@ -106,6 +106,8 @@ private:
     std::array<TShadowLabel*, 8> Markers() const;
     void CheckOnly(TMenuItem* Item);
     void ShowMarkers(const char* const (&Texts)[8], TColor Color);
+    // Names each cell for screen readers by its number and whether it holds a picture.
+    void NameCells();
     // Copies the board as shown into Image0's bitmap.
     void TakeSnapshot();
     // Writes the snapshot as a JPEG of quality 80.

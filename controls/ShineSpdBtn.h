@@ -165,6 +165,13 @@ public:
     // The picture of the current state, derived from Glyph; null when Glyph is empty.
     std::unique_ptr<TBitmap> CreateStateGlyph();
 
+    // A button to screen readers, read by its caption without the access key's "&".
+    THostAccessibleRole AccessibleRole() const override { return THostAccessibleRole::Button; }
+    AnsiString AccessibleName() const override {
+        const AnsiString name = TGraphicControl::AccessibleName();
+        return name == Caption() ? StripAccelChars(name) : name;
+    }
+
 protected:
     void Paint() override;
     void BackDraw(TCanvas* Canvas);

@@ -40,7 +40,8 @@ constexpr std::uint16_t VK_RIGHT = 0x27;
 constexpr std::uint16_t VK_DOWN = 0x28;
 constexpr std::uint16_t VK_INSERT = 0x2D;
 constexpr std::uint16_t VK_DELETE = 0x2E;
-constexpr std::uint16_t VK_F1 = 0x70; // VK_F1 + n - 1 is Fn, up to F12
+constexpr std::uint16_t VK_APPS = 0x5D; // the Menu key
+constexpr std::uint16_t VK_F1 = 0x70;   // VK_F1 + n - 1 is Fn, up to F12
 constexpr std::uint16_t VK_F12 = 0x7B;
 
 struct THostMouseEvent {
@@ -58,6 +59,35 @@ struct THostKeyEvent {
     char32_t Char = 0; // the character the key types, 0 when none
 };
 
+// What assistive technology (a screen reader) is told about a window's contents: a tree of
+// nodes under the window's own, each with a role and a name. The ui's controls are the nodes;
+// the host asks them whenever it is asked.
+enum class THostAccessibleRole : std::uint8_t {
+    None, // not shown; its children take its place
+    Window,
+    Graphic, // a picture
+    StaticText,
+    Button,
+};
+
+class THostAccessible {
+public:
+    virtual THostAccessibleRole AccessibleRole() const = 0;
+    virtual AnsiString AccessibleName() const = 0;
+    // In the window's client coordinates.
+    virtual TRect AccessibleBounds() const = 0;
+    // The nodes shown beneath this one, in reading order (None nodes are left out).
+    virtual std::vector<THostAccessible*> AccessibleChildren() const = 0;
+    // The nearest node above this one that is shown; null for the window's own.
+    virtual THostAccessible* AccessibleParent() const = 0;
+
+protected:
+    ~THostAccessible() = default;
+};
+
+// Removed: the node left the window (freed, or moved to another window).
+enum class THostAccessibleChange : std::uint8_t { Name, Shown, Hidden, Removed };
+
 // What a window tells its form. Called on the ui thread from the host's loop.
 class THostWindowEvents {
 public:
@@ -70,6 +100,8 @@ public:
     virtual void HostDropFiles(const std::vector<AnsiString>& Paths, TPoint At) = 0;
     // The user asked to close the window (close button, system command).
     virtual void HostCloseRequest() = 0;
+    // The window's own accessible node (its role Window), or null when it shows none.
+    virtual THostAccessible* HostAccessible() { return nullptr; }
 };
 
 struct THostWindowParams {
@@ -103,6 +135,9 @@ public:
     virtual TPoint ClientOrigin() const = 0; // screen position of client (0, 0)
     virtual void SetCapture(bool Capture) = 0;
     virtual void SetAcceptDrops(bool Accept) = 0;
+    // Tells assistive technology that a node of the window changed; after Removed the
+    // node is never asked again.
+    virtual void AccessibleChanged(THostAccessible* Node, THostAccessibleChange Change) = 0;
 };
 
 struct THostMenuItem {

@@ -21,6 +21,16 @@ THostWindow* WindowOf(TControl* Control) {
 
 } // namespace
 
+AnsiString StripAccelChars(const AnsiString& Caption) {
+    AnsiString text;
+    for (std::size_t i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == '&' && i + 1 < Caption.size())
+            ++i;
+        text += Caption[i];
+    }
+    return text;
+}
+
 TControl* GetCaptureControl() {
     return CaptureControl;
 }
@@ -63,6 +73,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 }
 
 TControl::~TControl() {
+    AccessibleChanged(THostAccessibleChange::Removed);
     if (CaptureControl == this)
         SetCaptureControl(nullptr);
     if (Application != nullptr)
@@ -77,6 +88,8 @@ void TControl::SetParent(TWinControl* Value) {
     for (TControl* p = Value; p != nullptr; p = p->Parent())
         if (p == this)
             throw EInvalidOperation("コントロールを自身またはその子の子にすることはできません");
+    if (FParent != nullptr && GetParentForm(Value) != ParentFormOf())
+        AccessibleChanged(THostAccessibleChange::Removed);
     if (FParent != nullptr)
         FParent->RemoveControl(this);
     if (Value != nullptr)
@@ -150,6 +163,7 @@ void TControl::SetVisible(bool Value) {
     Invalidate();
     FVisible = Value;
     Perform(CM_VISIBLECHANGED, Value ? 1 : 0, 0);
+    AccessibleChanged(Value ? THostAccessibleChange::Shown : THostAccessibleChange::Hidden);
 }
 
 bool TControl::Showing() const {
@@ -168,6 +182,8 @@ void TControl::SetText(const AnsiString& Value) {
         return;
     FText = Value;
     Perform(CM_TEXTCHANGED, 0, 0);
+    if (FAccessibleName.empty())
+        AccessibleChanged(THostAccessibleChange::Name);
 }
 
 void TControl::SetColor(TColor Value) {
@@ -393,6 +409,43 @@ void TControl::DefaultHandler(TMessage&) {}
 
 TCustomForm* TControl::ParentFormOf() const {
     return GetParentForm(this);
+}
+
+AnsiString TControl::AccessibleName() const {
+    return FAccessibleName.empty() ? FText : FAccessibleName;
+}
+
+void TControl::SetAccessibleName(const AnsiString& Value) {
+    if (Value == FAccessibleName)
+        return;
+    FAccessibleName = Value;
+    AccessibleChanged(THostAccessibleChange::Name);
+}
+
+TRect TControl::AccessibleBounds() const {
+    TPoint offset = FormOffset();
+    return Bounds(offset.X, offset.Y, FWidth, FHeight);
+}
+
+THostAccessible* TControl::AccessibleParent() const {
+    for (TWinControl* p = FParent; p != nullptr; p = p->Parent())
+        if (p->AccessibleRole() != THostAccessibleRole::None)
+            return p;
+    return nullptr;
+}
+
+void TControl::AccessibleChanged(THostAccessibleChange Change) {
+    TCustomForm* form = ParentFormOf();
+    if (form == nullptr || form->HostWindow() == nullptr)
+        return;
+    if (Change == THostAccessibleChange::Removed || AccessibleRole() != THostAccessibleRole::None) {
+        form->HostWindow()->AccessibleChanged(this, Change);
+        return;
+    }
+    // A control that shows nothing itself shows or hides what it holds.
+    if (Change != THostAccessibleChange::Name)
+        for (THostAccessible* node : AccessibleChildren())
+            form->HostWindow()->AccessibleChanged(node, Change);
 }
 
 void TControl::InvalidateArea(const TRect& R) {

@@ -79,7 +79,12 @@ enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
 // Painting: Invalidate adds the control's rectangle to its form's dirty area, painted when
 // the loop comes back to the host; Repaint paints that area now (controls beneath included,
 // unless the control is csOpaque) and shows it on the screen before it returns.
-class TControl : public TComponent {
+//
+// Assistive technology (THostAccessible): a control shows nothing by itself and its
+// children take its place; a class that is something to read or look at says what it is by
+// overriding AccessibleRole. Its name is AccessibleName as set, else the Caption. Changes of
+// the name and of the visibility reach the form's window, which tells the screen reader.
+class TControl : public TComponent, public THostAccessible {
 public:
     explicit TControl(TComponent* AOwner);
     // Leaves its parent, drops the capture and the enter/leave tracking.
@@ -214,6 +219,14 @@ public:
     // Called by a click in the control, by accelerators and by code.
     virtual void Click();
 
+    // THostAccessible.
+    THostAccessibleRole AccessibleRole() const override { return THostAccessibleRole::None; }
+    AnsiString AccessibleName() const override;
+    void SetAccessibleName(const AnsiString& Value);
+    TRect AccessibleBounds() const override;
+    std::vector<THostAccessible*> AccessibleChildren() const override { return {}; }
+    THostAccessible* AccessibleParent() const override;
+
 protected:
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
@@ -224,6 +237,11 @@ protected:
 
     // The form whose surface this control is painted on, or null.
     TCustomForm* ParentFormOf() const;
+
+    // Tells the form's window that the control's accessible name or visibility changed, or
+    // that it leaves the window; a control that shows nothing itself passes its visibility
+    // on to what it holds.
+    void AccessibleChanged(THostAccessibleChange Change);
 
 private:
     void FontChanged(TObject* Sender);
@@ -246,6 +264,7 @@ private:
     bool FParentFont = true;
     bool FFontFromParent = false; // the font is being copied from the parent
     TPopupMenu* FPopupMenu = nullptr;
+    AnsiString FAccessibleName;
     TDragMode FDragMode = dmManual;
     TBasicAction* FAction = nullptr;
     TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
@@ -258,6 +277,9 @@ private:
 
     friend class TWinControl;
 };
+
+// A caption as read aloud: without the "&" that marks an access key ("&&" is one "&").
+AnsiString StripAccelChars(const AnsiString& Caption);
 
 // The control holding the pointer capture, or null.
 TControl* GetCaptureControl();

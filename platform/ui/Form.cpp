@@ -270,12 +270,21 @@ void TCustomForm::SendMouse(TControl* Target, std::uint32_t Msg, TShiftState Shi
     Target->WndProc(message);
 }
 
-void TCustomForm::ContextMenu(TPoint FormPoint) {
-    TControl* target = DeepControlAtPos(FormPoint, false);
+void TCustomForm::ContextMenu(TControl* Target, TPoint FormPoint) {
     TPoint screen = ClientToScreen(FormPoint);
     TMessage message{WM_CONTEXTMENU, static_cast<std::intptr_t>(Handle()), PointToLParam(screen),
                      0};
-    target->WndProc(message);
+    Target->WndProc(message);
+}
+
+void TCustomForm::KeyboardContextMenu() {
+    TPoint screen;
+    GetCursorPos(&screen);
+    TPoint p = ScreenToClient(screen);
+    if (PtInRect(ClientRect(), p))
+        ContextMenu(DeepControlAtPos(p, false), p);
+    else
+        ContextMenu(this, {0, 0});
 }
 
 void TCustomForm::RouteMouse(const THostMouseEvent& Event) {
@@ -310,7 +319,7 @@ void TCustomForm::RouteMouse(const THostMouseEvent& Event) {
     shift >> ssDouble;
     SendMouse(target, msg, shift, p);
     if (msg == WM_RBUTTONUP && GetCaptureControl() == nullptr)
-        ContextMenu(p);
+        ContextMenu(DeepControlAtPos(p, false), p);
 }
 
 void TCustomForm::HostMouse(const THostMouseEvent& Event) {
@@ -326,6 +335,11 @@ void TCustomForm::HostKey(const THostKeyEvent& Event) {
             FOnKeyDown(this, key, Event.Shift);
             if (key == 0)
                 return;
+        }
+        const TShortCut key = ShortCut(Event.Key, Event.Shift);
+        if (key == VK_APPS || key == (scShift | VK_F10)) {
+            KeyboardContextMenu();
+            return;
         }
         if (Event.Char != 0)
             Perform(CM_DIALOGCHAR, static_cast<std::intptr_t>(Event.Char),

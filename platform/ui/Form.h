@@ -63,13 +63,16 @@ private:
 //   capture held then sends WM_CONTEXTMENU, which opens the control's, a parent's or the
 //   form's PopupMenu at the pointer. A host Leave event changes nothing: enter and leave
 //   notifications come from the idle processing.
-// - keys: the form's PopupMenu shortcuts first, then OnKeyDown, then, for a key that types a
-//   character, CM_DIALOGCHAR (WParam = the character's code point, LParam = the shift bits)
-//   broadcast to the controls until one sets Result.
+// - keys: the form's PopupMenu shortcuts first, then OnKeyDown; then the Menu key and
+//   Shift+F10 send WM_CONTEXTMENU as a right click would, at the pointer when it is over the
+//   client area, else to the form itself at the client area's top-left corner; a key that
+//   types a character sends CM_DIALOGCHAR (WParam = the character's code point, LParam = the
+//   shift bits) broadcast to the controls until one sets Result.
 // - dropped files: WM_DROPFILES through the form's WndProc, WParam = a drop handle for
 //   DragQueryFile and DragFinish (FileDrop.h); the form releases a handle the message
 //   handler left open (also when it threw).
 // - close request: Close.
+// - assistive technology: the form is the window's node, its controls the nodes beneath.
 //
 // A derived form reads its description in its constructor (ReadComponentRes) once the
 // classes it names are registered (RegisterControlClasses and the other layers' own).
@@ -143,6 +146,9 @@ public:
     void HostKey(const THostKeyEvent& Event) override;
     void HostDropFiles(const std::vector<AnsiString>& Paths, TPoint At) override;
     void HostCloseRequest() override;
+    THostAccessible* HostAccessible() override { return this; }
+
+    THostAccessibleRole AccessibleRole() const override { return THostAccessibleRole::Window; }
 
 protected:
     void Dispatch(TMessage& Message) override;
@@ -153,7 +159,8 @@ private:
     void ResizeSurface();
     void RouteMouse(const THostMouseEvent& Event);
     void SendMouse(TControl* Target, std::uint32_t Msg, TShiftState Shift, TPoint FormPoint);
-    void ContextMenu(TPoint FormPoint);
+    void ContextMenu(TControl* Target, TPoint FormPoint);
+    void KeyboardContextMenu();
 
     std::unique_ptr<THostWindow> FWindow;
     std::unique_ptr<TBitmap> FSurface;

@@ -50,6 +50,8 @@ public:
     // Where a picture of Width x Height would be drawn.
     TRect DestRectOf(int Width, int Height) const;
 
+    THostAccessibleRole AccessibleRole() const override { return THostAccessibleRole::Graphic; }
+
 protected:
     void Paint() override;
 

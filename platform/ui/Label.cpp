@@ -73,6 +73,11 @@ void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation) {
         FFocusControl = nullptr;
 }
 
+AnsiString TCustomLabel::AccessibleName() const {
+    const AnsiString name = TGraphicControl::AccessibleName();
+    return FShowAccelChar && name == Caption() ? StripAccelChars(name) : name;
+}
+
 void TCustomLabel::Loaded() {
     TGraphicControl::Loaded();
     AdjustBounds();

@@ -42,6 +42,10 @@ public:
 
     void Loaded() override;
 
+    // Read as text; the "&" of an access key is not read.
+    THostAccessibleRole AccessibleRole() const override { return THostAccessibleRole::StaticText; }
+    AnsiString AccessibleName() const override;
+
 protected:
     void Paint() override;
     void Dispatch(TMessage& Message) override;

@@ -53,6 +53,12 @@ public:
 
     TButtonState State() const { return FState; }
 
+    THostAccessibleRole AccessibleRole() const override { return THostAccessibleRole::Button; }
+    AnsiString AccessibleName() const override {
+        const AnsiString name = TGraphicControl::AccessibleName();
+        return name == Caption() ? StripAccelChars(name) : name;
+    }
+
 protected:
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

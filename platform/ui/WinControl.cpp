@@ -17,6 +17,21 @@ TWinControl::~TWinControl() {
     FControls.clear();
 }
 
+std::vector<THostAccessible*> TWinControl::AccessibleChildren() const {
+    std::vector<THostAccessible*> children;
+    for (TControl* control : FControls) {
+        if (!control->Visible())
+            continue;
+        if (control->AccessibleRole() != THostAccessibleRole::None) {
+            children.push_back(control);
+        } else {
+            std::vector<THostAccessible*> inner = control->AccessibleChildren();
+            children.insert(children.end(), inner.begin(), inner.end());
+        }
+    }
+    return children;
+}
+
 int TWinControl::IndexOfControl(const TControl* Control) const {
     auto it = std::find(FControls.begin(), FControls.end(), Control);
     return it == FControls.end() ? -1 : static_cast<int>(it - FControls.begin());

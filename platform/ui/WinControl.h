@@ -51,6 +51,10 @@ public:
 
     void Dispatch(TMessage& Message) override;
 
+    // The visible children shown to assistive technology, in stacking order; a child that
+    // shows nothing by itself gives its own in its place.
+    std::vector<THostAccessible*> AccessibleChildren() const override;
+
 protected:
     // Fills Area with Color; a form or container with another background overrides it.
     virtual void PaintBackground(TCanvas* Canvas, const TRect& Area);

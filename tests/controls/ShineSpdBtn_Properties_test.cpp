@@ -154,6 +154,16 @@ TEST(ShineSpeedButton, ANewButtonIsSmallOpaqueUpAndQuiet) {
     EXPECT_EQ(button->ShineColor(), clYellow);
 }
 
+TEST(ShineSpeedButton, IsAButtonToScreenReadersReadByItsCaption) {
+    TComponent owner(nullptr);
+    auto* button = new TShineSpeedButton(&owner);
+    button->SetCaption("&Save && close");
+    EXPECT_EQ(button->AccessibleRole(), THostAccessibleRole::Button);
+    EXPECT_EQ(button->AccessibleName(), "Save & close");
+    button->SetAccessibleName("R&D");
+    EXPECT_EQ(button->AccessibleName(), "R&D");
+}
+
 TEST(ShineSpeedButton, TransparentSwitchesOnlyOpaque) {
     TComponent owner(nullptr);
     auto* button = new TShineSpeedButton(&owner);

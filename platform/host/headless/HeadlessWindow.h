@@ -30,6 +30,9 @@ public:
     TPoint ClientOrigin() const override { return {FParams.Left, FParams.Top}; }
     void SetCapture(bool Capture) override;
     void SetAcceptDrops(bool Accept) override { FAcceptDrops = Accept; }
+    void AccessibleChanged(THostAccessible* Node, THostAccessibleChange Change) override {
+        FAccessibleChanges.push_back({Node, Change});
+    }
 
     // What tests read.
     const AnsiString& Caption() const { return FParams.Caption; }
@@ -44,6 +47,14 @@ public:
     const TRegion& DirtyArea() const { return FDirty; }
     int PaintCount() const { return FPaintCount; }
     THostWindowEvents& Events() const { return *FEvents; }
+    // What assistive technology was told, in order (a destroyed node only to compare with).
+    struct TAccessibleChange {
+        THostAccessible* Node;
+        THostAccessibleChange Change;
+        bool operator==(const TAccessibleChange&) const = default;
+    };
+    const std::vector<TAccessibleChange>& AccessibleChanges() const { return FAccessibleChanges; }
+    void ClearAccessibleChanges() { FAccessibleChanges.clear(); }
 
     // Asks the form to paint the dirty area and presents it; the host's loop calls this.
     void PaintDirty();
@@ -60,4 +71,5 @@ private:
     bool FVisible = false;
     bool FAcceptDrops = false;
     int FPaintCount = 0;
+    std::vector<TAccessibleChange> FAccessibleChanges;
 };

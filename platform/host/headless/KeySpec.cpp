@@ -23,6 +23,7 @@ constexpr TNamedKey NamedKeys[] = {
     {"left", VK_LEFT, 0},       {"right", VK_RIGHT, 0},      {"up", VK_UP, 0},
     {"down", VK_DOWN, 0},       {"home", VK_HOME, 0},        {"end", VK_END, 0},
     {"pgup", VK_PRIOR, 0},      {"pgdn", VK_NEXT, 0},        {"pause", VK_PAUSE, 0},
+    {"apps", VK_APPS, 0},       {"menu", VK_APPS, 0},
 };
 
 std::optional<THostKeyEvent> BaseKey(const AnsiString& Name) {

@@ -1,18 +1,22 @@
 #include "platform/host/qt/QtHost.h"
 
 #include "platform/graphics/Color.h"
+#include "platform/host/qt/QtAccessible.h"
 #include "platform/host/qt/QtMenu.h"
 #include "platform/host/qt/QtMessageBox.h"
+#include "platform/host/qt/QtPlatform.h"
 #include "platform/host/qt/QtSaveDialog.h"
 #include "platform/host/qt/QtWindow.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QPalette>
 #include <QStyleHints>
@@ -46,24 +50,49 @@ private:
     TQtHost& FHost;
 };
 
+// Qt's Japanese texts. Qt 6 moved the file dialog's type names ("Folder") into a context of
+// their own that the translations do not have yet; they are found under the old one.
+class TJapaneseTexts : public QTranslator {
+public:
+    QString translate(const char* Context, const char* Source, const char* Disambiguation,
+                      int N) const override {
+        QString text = QTranslator::translate(Context, Source, Disambiguation, N);
+        if (text.isEmpty() && qstrcmp(Context, "QAbstractFileIconProvider") == 0)
+            text = QTranslator::translate("QFileDialog", Source, Disambiguation, N);
+        return text;
+    }
+};
+
+bool PlatformChosenHere = false;
+
 // Runs before Qt's application object exists.
 int& PrepareQt(int& Argc) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    const AnsiString platform = QtPlatformFor(TDesktopSession::FromEnvironment());
+    PlatformChosenHere = !platform.empty();
+    if (PlatformChosenHere)
+        qputenv("QT_QPA_PLATFORM", platform.c_str());
     return Argc;
 }
 } // namespace
 
 TQtHost::TQtHost(int& Argc, char** Argv)
     : FApp(std::make_unique<QApplication>(PrepareQt(Argc), Argv)),
-      FTranslator(std::make_unique<QTranslator>()),
+      FTranslator(std::make_unique<TJapaneseTexts>()),
       FContext(std::make_unique<TPaletteWatch>(*this)) {
-    // The program speaks Japanese whatever the desktop's language, Qt's own texts included.
+    // The programs the board starts (the browser, the mail program) choose for themselves.
+    if (PlatformChosenHere)
+        qunsetenv("QT_QPA_PLATFORM");
+    // The program speaks Japanese whatever the desktop's language, Qt's own texts included,
+    // and so do the names of file types and the dates in its dialogs.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     FTranslationsLoaded =
         FTranslator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (FTranslationsLoaded)
         QCoreApplication::installTranslator(FTranslator.get());
     FApp->installEventFilter(FContext.get());
+    QAccessible::installFactory(QtAccessibleFactory);
     LoadSysColors();
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      FContext.get(), [this] { Idle(); });
@@ -75,6 +104,7 @@ TQtHost::~TQtHost() {
     // The timers go with their parent, before the application object.
     FTimers.clear();
     FApp->removeEventFilter(FContext.get());
+    QAccessible::removeFactory(QtAccessibleFactory);
     FContext.reset();
     QCoreApplication::removeTranslator(FTranslator.get());
 }

@@ -15,7 +15,7 @@ class TQtWindow;
 
 // The real desktop through Qt 6 Widgets. The program's main creates it first, with its
 // arguments, since Qt needs its application object before any window; it sets itself as
-// THost::Current while it lives.
+// THost::Current while it lives. It picks the Qt platform first (QtPlatformFor).
 //
 // Device pixel ratios are rounded to whole numbers, so a surface pixel is always a whole
 // square of device pixels and nothing is blended. Qt's standard dialog texts are Japanese

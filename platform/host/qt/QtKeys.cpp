@@ -49,6 +49,8 @@ std::uint16_t VirtualKeyOf(int QtKey) {
         return VK_INSERT;
     case Qt::Key_Delete:
         return VK_DELETE;
+    case Qt::Key_Menu:
+        return VK_APPS;
     default:
         return 0;
     }

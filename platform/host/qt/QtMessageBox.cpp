@@ -1,7 +1,11 @@
 #include "platform/host/qt/QtMessageBox.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 QMessageBox::Icon IconOf(THostBoxIcon Icon) {
@@ -19,6 +23,23 @@ QMessageBox::Icon IconOf(THostBoxIcon Icon) {
     }
     return QMessageBox::NoIcon;
 }
+
+// Qt wraps a text wider than about 500 pixels, and a Japanese sentence, having no blanks,
+// then breaks anywhere, often just before its last characters. Each line stays whole as long
+// as it takes less than three quarters of the widest box Qt allows on the screen.
+void KeepLinesWhole(QMessageBox& Box) {
+    auto* label = Box.findChild<QLabel*>("qt_msgbox_label");
+    const QScreen* screen = Box.screen();
+    if (label == nullptr || screen == nullptr)
+        return;
+    int widest = 0;
+    for (const QString& line : Box.text().split('\n'))
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+    const int screenWidth = screen->availableGeometry().width();
+    const int widestBox = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    // A pixel to spare for rounding in the layout.
+    label->setMinimumWidth(std::min(widest + 1, widestBox * 3 / 4));
+}
 } // namespace
 
 int RunMessageBox(const THostMessageBoxParams& Params, QWidget* Parent) {
@@ -27,6 +48,7 @@ int RunMessageBox(const THostMessageBoxParams& Params, QWidget* Parent) {
     box.setText(QString::fromStdString(Params.Text));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(IconOf(Params.Icon));
+    KeepLinesWhole(box);
     std::vector<QPushButton*> buttons;
     for (const THostBoxButton& button : Params.Buttons) {
         // One role for all keeps the buttons in the order given on every desktop.

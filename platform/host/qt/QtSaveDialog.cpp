@@ -126,6 +126,9 @@ void SetUpSaveDialog(QFileDialog& Dialog, const THostSaveDialogParams& Params) {
             grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
             QObject::connect(&Dialog, &QFileDialog::currentChanged, preview,
                              [preview](const QString& Path) { preview->Select(Path); });
+            // A dialog that opens on a chosen file shows it at once.
+            if (!Params.FileName.empty())
+                preview->Select(Dialog.selectedFiles().value(0));
         }
     }
 }

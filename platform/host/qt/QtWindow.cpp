@@ -1,6 +1,7 @@
 #include "platform/host/qt/QtWindow.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/host/qt/QtAccessible.h"
 #include "platform/host/qt/QtHost.h"
 #include "platform/host/qt/QtKeys.h"
 
@@ -79,6 +80,8 @@ public:
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
     }
+
+    TQtWindow& Window() const { return FWindow; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override {
@@ -232,6 +235,9 @@ TQtWindow::TQtWindow(TQtHost& Host, THostWindowEvents* Events, const THostWindow
 }
 
 TQtWindow::~TQtWindow() {
+    FClosing = true;
+    for (const auto& [node, id] : FAccessibleIds)
+        QAccessible::deleteAccessibleInterface(id);
     FHost.WindowDestroyed(this);
 }
 
@@ -241,6 +247,47 @@ std::uintptr_t TQtWindow::Handle() const {
 
 QWidget* TQtWindow::Widget() const {
     return FWidget.get();
+}
+
+TQtWindow* TQtWindow::OfWidget(const QObject* Object) {
+    const auto* widget = dynamic_cast<const TQtWindowWidget*>(Object);
+    return widget != nullptr ? &widget->Window() : nullptr;
+}
+
+THostAccessible* TQtWindow::AccessibleRoot() const {
+    return FClosing ? nullptr : FEvents->HostAccessible();
+}
+
+QAccessibleInterface* TQtWindow::AccessibleOf(THostAccessible* Node) {
+    if (Node == nullptr)
+        return nullptr;
+    if (Node == AccessibleRoot())
+        return QAccessible::queryAccessibleInterface(FWidget.get());
+    if (const auto it = FAccessibleIds.find(Node); it != FAccessibleIds.end())
+        return QAccessible::accessibleInterface(it->second);
+    QAccessibleInterface* interface = NewQtNodeAccessible(*this, Node);
+    FAccessibleIds.emplace(Node, QAccessible::registerAccessibleInterface(interface));
+    return interface;
+}
+
+void TQtWindow::AccessibleChanged(THostAccessible* Node, THostAccessibleChange Change) {
+    if (Change == THostAccessibleChange::Removed) {
+        if (const auto it = FAccessibleIds.find(Node); it != FAccessibleIds.end()) {
+            QAccessible::deleteAccessibleInterface(it->second);
+            FAccessibleIds.erase(it);
+        }
+        return;
+    }
+    // Qt tells of the window's own title and visibility itself; with no screen reader
+    // running nobody listens.
+    if (Node == AccessibleRoot() || !QAccessible::isActive())
+        return;
+    const QAccessible::Event type = Change == THostAccessibleChange::Name ? QAccessible::NameChanged
+                                    : Change == THostAccessibleChange::Shown
+                                        ? QAccessible::ObjectShow
+                                        : QAccessible::ObjectHide;
+    QAccessibleEvent event(AccessibleOf(Node), type);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TQtWindow::SetCaption(const AnsiString& Caption) {

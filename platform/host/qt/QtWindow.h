@@ -2,8 +2,10 @@
 
 #include "platform/host/Host.h"
 
+#include <QAccessible>
 #include <QRegion>
 
+#include <map>
 #include <memory>
 
 class QWidget;
@@ -18,6 +20,9 @@ class TQtWindowWidget;
 // surface is shown. Other exposures are served from the surface as it is. PresentNow shows
 // the surface at once and takes that area off the dirty region, since the form has just
 // painted it.
+//
+// Assistive technology sees the form's nodes through QtAccessible; name changes and nodes
+// shown or hidden are passed on to it as Qt's accessibility events.
 class TQtWindow : public THostWindow {
 public:
     TQtWindow(TQtHost& Host, THostWindowEvents* Events, const THostWindowParams& Params);
@@ -38,9 +43,18 @@ public:
     TPoint ClientOrigin() const override;
     void SetCapture(bool Capture) override;
     void SetAcceptDrops(bool Accept) override;
+    void AccessibleChanged(THostAccessible* Node, THostAccessibleChange Change) override;
 
     // The widget that shows the window (tests look at it; dialogs take it as their parent).
     QWidget* Widget() const;
+    // The window whose widget Object is, or null.
+    static TQtWindow* OfWidget(const QObject* Object);
+
+    // The form's own accessible node, or null (also while the window goes).
+    THostAccessible* AccessibleRoot() const;
+    // The accessible interface of a node of the window: the widget's own for the root,
+    // else the node's, made on first use. Null for null.
+    QAccessibleInterface* AccessibleOf(THostAccessible* Node);
 
     // For the widget.
     THostWindowEvents& Events() const { return *FEvents; }
@@ -59,5 +73,7 @@ private:
     const TBitmap* FSurface = nullptr;
     QRegion FDirty;
     THostWindowParams FParams;
+    std::map<THostAccessible*, QAccessible::Id> FAccessibleIds;
+    bool FClosing = false;
     std::unique_ptr<TQtWindowWidget> FWidget;
 };

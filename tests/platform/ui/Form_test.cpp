@@ -218,6 +218,90 @@ TEST_F(KeyTest, MenuShortcutsComeFirstThenDialogCharsToTheControls) {
     EXPECT_EQ(first->Count(CM_DIALOGCHAR), 1); // no character, no dialog char
 }
 
+TEST_F(KeyTest, MenuKeyAndShiftF10OpenTheMenuAsARightClickWould) {
+    TForm* form = NewForm(); // client area at (100, 50), 200 by 100
+    auto* formMenu = new TPopupMenu(form);
+    auto* formItem = new TMenuItem(form);
+    formItem->SetName("FormItem");
+    formMenu->Items()->Add(formItem);
+    form->SetPopupMenu(formMenu);
+    TProbe* own = NewProbe(form, Bounds(10, 10, 40, 40));
+    auto* ownMenu = new TPopupMenu(form);
+    auto* ownItem = new TMenuItem(form);
+    ownItem->SetName("OwnItem");
+    ownMenu->Items()->Add(ownItem);
+    own->SetPopupMenu(ownMenu);
+
+    struct TCase {
+        const char* What;
+        std::uint16_t Key;
+        TShiftState Shift;
+        TPoint Pointer;   // client coordinates
+        const char* Menu; // the first item's name, "" for no menu
+        TPoint At;        // where it opens, on the screen
+    };
+    const TCase cases[] = {
+        {"Menu key over the form", VK_APPS, {}, {150, 60}, "FormItem", {250, 110}},
+        {"Shift+F10 over the form", VK_F10, ssShift, {150, 60}, "FormItem", {250, 110}},
+        {"with the left button held", VK_F10, ssShift | ssLeft, {150, 60}, "FormItem", {250, 110}},
+        {"over a control with its own menu", VK_APPS, {}, {20, 30}, "OwnItem", {120, 80}},
+        {"pointer off the form", VK_APPS, {}, {-30, 60}, "FormItem", {100, 50}},
+        {"pointer below the form", VK_F10, ssShift, {150, 100}, "FormItem", {100, 50}},
+        {"plain F10", VK_F10, {}, {150, 60}, "", {}},
+        {"Ctrl+Shift+F10", VK_F10, ssShift | ssCtrl, {150, 60}, "", {}},
+        {"Alt with the Menu key", VK_APPS, ssAlt, {150, 60}, "", {}},
+    };
+    for (const TCase& c : cases) {
+        Host.MouseMove(Window(form), c.Pointer.X, c.Pointer.Y);
+        Host.ClearLog();
+        Host.Key(Window(form), c.Key, c.Shift);
+        if (*c.Menu == 0) {
+            EXPECT_TRUE(Host.Log().empty()) << c.What;
+            continue;
+        }
+        ASSERT_EQ(Host.Log().size(), 1u) << c.What;
+        const THeadlessLogEntry& menu = Host.Log()[0];
+        EXPECT_EQ(menu.Kind, THeadlessLogEntry::Menu) << c.What;
+        EXPECT_EQ(menu.Items.at(0).Name, c.Menu) << c.What;
+        EXPECT_EQ(menu.At, c.At) << c.What;
+    }
+}
+
+TEST_F(KeyTest, TheMenuKeyOpensAMenuThatRunsTheChosenItemButNeverASecondShortCut) {
+    TForm* form = NewForm();
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(form);
+    item->SetName("Item");
+    int clicks = 0;
+    item->SetOnClick([&](TObject*) { ++clicks; });
+    menu->Items()->Add(item);
+    // An item that takes Shift+F10 as its own shortcut keeps it.
+    auto* taker = new TMenuItem(form);
+    taker->SetShortCut(ShortCut(VK_F10, ssShift));
+    int taken = 0;
+    taker->SetOnClick([&](TObject*) { ++taken; });
+    menu->Items()->Add(taker);
+    form->SetPopupMenu(menu);
+
+    Host.QueueMenuChoice("Item");
+    Host.Key(Window(form), VK_APPS, {});
+    EXPECT_EQ(clicks, 1);
+    Host.ClearLog();
+    Host.Key(Window(form), VK_F10, ssShift);
+    EXPECT_EQ(taken, 1);
+    EXPECT_TRUE(Host.Log().empty());
+}
+
+// A form without any menu ignores the keys.
+TEST_F(KeyTest, TheMenuKeyOnAFormWithoutMenusDoesNothing) {
+    TForm* form = NewForm();
+    TProbe* probe = NewProbe(form, Bounds(0, 0, 200, 100));
+    Host.MouseMove(Window(form), 50, 50);
+    Host.Key(Window(form), VK_APPS, {});
+    EXPECT_TRUE(Host.Log().empty());
+    EXPECT_EQ(probe->Count(WM_CONTEXTMENU), 1);
+}
+
 class DropTest : public UiTest {};
 
 TEST_F(DropTest, DroppedFilesArriveWithAHandleThatHoldsWholePaths) {

@@ -26,6 +26,9 @@ TEST(KeySpec, ReadsShortcutTexts) {
         {"Shift+a", 'A', ssShift, 'A'},
         {"7", '7', {}, '7'},
         {"Ctrl+Alt+Left", VK_LEFT, ssCtrl | ssAlt, 0},
+        {"Menu", VK_APPS, {}, 0},
+        {"Apps", VK_APPS, {}, 0},
+        {"Shift+F10", VK_F1 + 9, ssShift, 0},
     };
     for (const TCase& c : cases) {
         const std::optional<THostKeyEvent> event = ParseKeySpec(c.Spec);

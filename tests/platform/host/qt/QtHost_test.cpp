@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -341,6 +342,31 @@ TEST(QtHost, MessageBoxShowsTheJapaneseButtonsAndAnswers) {
               (QStringList{QString::fromUtf8("はい(&Y)"), QString::fromUtf8("いいえ(&N)")}));
 }
 
+TEST(QtHost, MessageBoxLinesStayWhole) {
+    const char* const texts[] = {
+        "お使いのメーラーを｢通常使うメールソフト(規定のプログラム)｣に設定してください。",
+        "/tmp/写真/ボード2026年12月12日.jpg は既に存在します。\n上書きしますか？",
+    };
+    for (const char* text : texts) {
+        THostMessageBoxParams params = ConfirmBox();
+        params.Text = text;
+        int lineWidth = 0;
+        int shownWidth = 0;
+        TModalAnswer answer([&](QWidget* widget) {
+            auto* label = widget->findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_NE(label, nullptr);
+            for (const QString& line : label->text().split('\n'))
+                lineWidth = std::max(lineWidth, label->fontMetrics().horizontalAdvance(line));
+            shownWidth = label->contentsRect().width();
+            QTest::keyClick(widget, Qt::Key_Escape);
+        });
+        Host().MessageBox(params);
+        ASSERT_TRUE(answer.Found) << text;
+        EXPECT_GT(lineWidth, 0);
+        EXPECT_GE(shownWidth, lineWidth) << text;
+    }
+}
+
 TEST(QtHost, MessageBoxEscapeGivesTheEscapeResult) {
     TModalAnswer answer([](QWidget* widget) { QTest::keyClick(widget, Qt::Key_Escape); });
     EXPECT_EQ(Host().MessageBox(ConfirmBox()), 7);
@@ -466,6 +492,34 @@ TEST_F(QtSaveDialogTest, OpensWithTheFilterAndPreviewAndAnswersAPath) {
     EXPECT_EQ(previewTexts, (QStringList{QString::fromUtf8("画像:"), QString::fromUtf8("(なし)"),
                                          QString::fromUtf8("プレビュー")}));
     EXPECT_EQ(previewOfPhoto, QString::fromUtf8("画像: (4x3)"));
+}
+
+TEST_F(QtSaveDialogTest, ReopenedOnAFileItShowsItsPreviewAndJapaneseTypes) {
+    QImage(5, 2, QImage::Format_RGB32).save(QString::fromStdString(Folder + "/photo.jpg"));
+    std::filesystem::create_directory(Folder + "/写真");
+    Params.FileName = Folder + "/photo.jpg";
+    QString preview;
+    QString folderType;
+    QString typeHeader;
+    TModalAnswer answer([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        preview =
+            dialog->findChild<QWidget*>("PicturePreview")->findChildren<QLabel*>().front()->text();
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const QModelIndex folder = model->index(QString::fromStdString(Folder + "/写真"), 2);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !model->data(folder).toString().isEmpty(); }, 3000));
+        folderType = model->data(folder).toString();
+        typeHeader = model->headerData(2, Qt::Horizontal).toString();
+        dialog->reject();
+    });
+    EXPECT_EQ(Host().SaveDialog(Params), std::nullopt);
+    ASSERT_TRUE(answer.Found);
+    EXPECT_EQ(preview, QString::fromUtf8("画像: (5x2)")) << "without clicking the file again";
+    EXPECT_EQ(typeHeader, QString::fromUtf8("タイプ"));
+    EXPECT_EQ(folderType, QString::fromUtf8("フォルダ"));
 }
 
 TEST_F(QtSaveDialogTest, CancelGivesNothing) {
