@@ -35,6 +35,8 @@ struct THeadlessLogEntry {
 // pointer event in its own client coordinates. Two presses of one button within
 // DoubleClickTime on the clock, 4 pixels apart at most, make a double-click.
 //
+// While busy, injected input is dropped (a move still moves the pointer).
+//
 // The host sets itself as THost::Current while it lives.
 class THeadlessHost : public THost {
 public:
@@ -57,6 +59,9 @@ public:
     // Posted tasks, then paints of dirty windows, then idle; again while that left work.
     void ProcessMessages() override;
     void SetIdleHandler(std::function<void()> Handler) override { FIdle = std::move(Handler); }
+    // The pending work, then a real wait for Fd; the clock does not move.
+    bool WaitForFd(int Fd, unsigned TimeoutMs) override;
+    void SetBusy(bool Busy) override { FBusy = Busy; }
     void Post(std::function<void()> Task) override { FPosted.push_back(std::move(Task)); }
     std::uint64_t TickCount() const override { return FNow; }
     int StartTimer(unsigned IntervalMs, std::function<void()> Tick) override;
@@ -73,6 +78,8 @@ public:
     void SetSysColorChangeHandler(std::function<void()> Handler) override {
         FSysColorChange = std::move(Handler);
     }
+
+    bool Busy() const { return FBusy; }
 
     // The loop.
     void SetRunHandler(std::function<void()> Handler) { FRunHandler = std::move(Handler); }
@@ -176,6 +183,7 @@ private:
     std::function<void()> FRunHandler;
     std::function<void()> FSysColorChange;
     bool FQuitRequested = false;
+    bool FBusy = false;
     std::uint64_t FNow = StartTime;
     int FNextTimer = 1;
     std::map<int, TTimer> FTimers;
