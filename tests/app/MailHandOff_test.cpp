@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 
 #include "app/BoardOutput.h"
+#include "app/Startup.h"
 #include "platform/base/FileUtils.h"
 #include "platform/shell/MailSpool.h"
 #include "platform/ui/Application.h"
@@ -237,6 +238,22 @@ TEST_F(MailHandOffTest, UnusableFoldersFailWithTheirPathAndNoMailProgramIsAsked)
     }
     // The attachment of a command that the spool stopped is gone too.
     EXPECT_TRUE(AttachmentFolderEntries().empty());
+}
+
+TEST(StartUp, SweepsSpoolCopiesOlderThanTheKeptPeriod) {
+    const fs::path spool = MailSpoolFolder();
+    for (const char* copy : {"old", "recent"}) {
+        fs::create_directories(spool / copy);
+        std::ofstream(spool / copy / "200401311545.jpg") << "x";
+    }
+    fs::last_write_time(spool / "old",
+                        fs::file_time_type::clock::now() - SpoolKeepTime - std::chrono::hours(1));
+    THeadlessHost host;
+    host.SetRunHandler([&] { host.RequestClose(*host.MainWindow()); });
+    RunPicolam();
+    EXPECT_FALSE(fs::exists(spool / "old"));
+    EXPECT_TRUE(fs::exists(spool / "recent" / "200401311545.jpg"));
+    fs::remove_all(spool);
 }
 
 } // namespace
