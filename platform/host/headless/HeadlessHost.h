@@ -27,7 +27,8 @@ struct THeadlessLogEntry {
 };
 
 // A desktop for tests and scripts. Nothing waits: events are injected, modal windows take
-// their answers from queues, and time moves only when Advance is called.
+// their answers from queues, and time moves only when Advance is called. Only WaitForFd
+// really waits, for another process.
 //
 // Injected events are delivered at once to the window's events; paints and posted tasks wait
 // for ProcessMessages (or Advance), as they would wait for the loop. Pointer positions are
