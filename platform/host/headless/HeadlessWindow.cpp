@@ -59,16 +59,6 @@ void THeadlessWindow::Invalidate(const TRect& Area) {
     FDirty = UnionRect(FDirty, IntersectRect(Area, ClientRect()));
 }
 
-void THeadlessWindow::Expose(const TRect& Area) {
-    const TRect area = IntersectRect(Area, ClientRect());
-    if (IsRectEmpty(area))
-        return;
-    for (int y = area.Top; y < area.Bottom; ++y)
-        std::memset(FScreen.ScanLine(y) + area.Left * 4, 0,
-                    static_cast<std::size_t>(area.Width()) * 4);
-    Invalidate(area);
-}
-
 void THeadlessWindow::PresentNow(const TRect& Area) {
     if (FSurface != nullptr)
         CopyArea(*FSurface, FScreen, Area);
@@ -86,4 +76,14 @@ void THeadlessWindow::PaintDirty() {
     ++FPaintCount;
     FEvents->HostPaint(area);
     PresentNow(area);
+}
+
+void THeadlessWindow::Expose(const TRect& Area) {
+    const TRect area = IntersectRect(Area, ClientRect());
+    if (IsRectEmpty(area))
+        return;
+    for (int y = area.Top; y < area.Bottom; ++y)
+        std::memset(FScreen.ScanLine(y) + area.Left * 4, 0,
+                    static_cast<std::size_t>(area.Width()) * 4);
+    Invalidate(area);
 }
