@@ -3,9 +3,10 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileUtils.h"
 
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 AnsiString MailTimeStamp(std::time_t Now) {
@@ -19,15 +20,6 @@ AnsiString MailTimeStamp(std::time_t Now) {
 
 namespace {
 
-// Creates Path (mode 0700) unless it is there; true when it is then a private folder of ours.
-bool PrivateFolder(const AnsiString& Path) {
-    if (mkdir(Path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st {};
-    return lstat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-           (st.st_mode & 077) == 0;
-}
-
 AnsiString Env(const char* Name) {
     const char* value = std::getenv(Name);
     return value != nullptr ? AnsiString(value) : AnsiString();
@@ -36,24 +28,46 @@ AnsiString Env(const char* Name) {
 } // namespace
 
 AnsiString AttachmentFolder() {
-    AnsiString runtime = Env("XDG_RUNTIME_DIR");
+    const AnsiString runtime = Env("XDG_RUNTIME_DIR");
+    AnsiString folder;
     if (!runtime.empty() && runtime[0] == '/' && DirectoryExists(runtime)) {
-        AnsiString folder = runtime + "/picolam";
-        if (!PrivateFolder(folder))
-            throw EFCreateError(folder);
-        return folder;
+        folder = runtime + "/picolam";
+    } else {
+        AnsiString cache = Env("XDG_CACHE_HOME");
+        if (cache.empty() || cache[0] != '/')
+            cache = Env("HOME") + "/.cache";
+        folder = cache + "/picolam/attachments";
     }
-    AnsiString cache = Env("XDG_CACHE_HOME");
-    if (cache.empty() || cache[0] != '/')
-        cache = Env("HOME") + "/.cache";
-    // The parents may be shared with other programs; only the last level must be private.
-    mkdir(cache.c_str(), 0700);
-    AnsiString parent = cache + "/picolam";
-    mkdir(parent.c_str(), 0700);
-    AnsiString folder = parent + "/attachments";
-    if (!PrivateFolder(folder))
+    if (!ForcePrivateFolder(folder))
         throw EFCreateError(folder);
     return folder;
+}
+
+TAttachmentDir::TAttachmentDir() : FPath(AttachmentFolder() + "/XXXXXX") {
+    if (mkdtemp(FPath.data()) == nullptr)
+        throw EFCreateError(FPath);
+}
+
+TAttachmentDir::~TAttachmentDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(FPath, ignored);
+}
+
+void WriteNewFile(const AnsiString& Path, const std::vector<std::uint8_t>& Data) {
+    const int fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw EFCreateError(Path);
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        unlink(Path.c_str());
+        throw EFCreateError(Path);
+    }
+    const bool written = std::fwrite(Data.data(), 1, Data.size(), file) == Data.size();
+    if (std::fclose(file) != 0 || !written) {
+        unlink(Path.c_str());
+        throw EFCreateError(Path);
+    }
 }
 
 AnsiString InformationAddress(const AnsiString& ExecutablePath) {

@@ -178,13 +178,16 @@ void TMainForm1::TakeSnapshot() {
     Image0->Canvas()->CopyRect(area, Canvas(), area);
 }
 
-void TMainForm1::EncodeAndWrite(const AnsiString& Path) {
+void TMainForm1::EncodeAndWrite(const AnsiString& Path, bool NewFile) {
     auto jpeg = std::make_unique<TJPEGImage>();
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->Assign(Image0->Picture()->Bitmap());
     jpeg->Assign(bitmap.get());
     jpeg->SetCompressionQuality(JpegQuality);
-    jpeg->SaveToFile(Path);
+    if (NewFile)
+        WriteNewFile(Path, jpeg->SaveToBytes());
+    else
+        jpeg->SaveToFile(Path);
 }
 
 void TMainForm1::Save1Click(TObject*) {
@@ -200,9 +203,12 @@ void TMainForm1::Save1Click(TObject*) {
 
 void TMainForm1::M1Click(TObject*) {
     const AnsiString stamp = MailTimeStamp(std::time(nullptr));
-    const AnsiString path = AttachmentFolder() + "/" + stamp + ".jpg";
+    // The attachment and its folder go when the command ends, whatever the result, also
+    // when an exception ends it.
+    const TAttachmentDir folder;
+    const AnsiString path = folder.Path() + "/" + stamp + ".jpg";
     TakeSnapshot();
-    EncodeAndWrite(path);
+    EncodeAndWrite(path, true);
 
     MapiRecipDesc recipient;
     recipient.ulRecipClass = MAPI_TO;
@@ -224,8 +230,6 @@ void TMainForm1::M1Click(TObject*) {
         MessageBeep(0);
         ShowMessage(MailNotice);
     }
-    if (FileExists(path))
-        DeleteFile(path);
 }
 
 void TMainForm1::N4Click(TObject*) {

@@ -110,8 +110,9 @@ private:
     void NameCells();
     // Copies the board as shown into Image0's bitmap.
     void TakeSnapshot();
-    // Writes the snapshot as a JPEG of quality 80.
-    void EncodeAndWrite(const AnsiString& Path);
+    // Writes the snapshot as a JPEG of quality 80: replacing the file at Path, or, with
+    // NewFile, into a new file that it creates (never through a link, never over a file).
+    void EncodeAndWrite(const AnsiString& Path, bool NewFile = false);
 
     AnsiString FCurrentCell;
 };

@@ -2,9 +2,12 @@
 
 #include "app/MainWindow1.h"
 #include "platform/base/Exceptions.h"
+#include "platform/shell/MailSpool.h"
 #include "platform/ui/Application.h"
 
 int RunPicolam() {
+    // Copies handed to a mail program in an earlier run that are surely read by now.
+    SweepMailSpool();
     try {
         Application->Initialize();
         Application->SetTitle("ピコラム");

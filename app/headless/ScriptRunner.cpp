@@ -10,6 +10,8 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -99,12 +101,56 @@ AnsiString Joined(const std::vector<AnsiString>& Items) {
     return out;
 }
 
+// The run's own runtime and cache folders for as long as it lasts, so that nothing the board
+// writes or hands over lands in the user's.
+class TPrivateFolders {
+public:
+    TPrivateFolders() {
+        const char* tmp = std::getenv("TMPDIR");
+        FRoot = AnsiString(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/picolam-run-XXXXXX";
+        if (mkdtemp(FRoot.data()) == nullptr) {
+            FRoot.clear();
+            return;
+        }
+        Set("XDG_RUNTIME_DIR", FRoot);
+        Set("XDG_CACHE_HOME", FRoot + "/cache");
+    }
+    ~TPrivateFolders() {
+        for (const auto& [name, value] : FSaved)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        std::error_code ignored;
+        if (!FRoot.empty())
+            std::filesystem::remove_all(FRoot, ignored);
+    }
+    TPrivateFolders(const TPrivateFolders&) = delete;
+    TPrivateFolders& operator=(const TPrivateFolders&) = delete;
+    bool Made() const { return !FRoot.empty(); }
+
+private:
+    void Set(const AnsiString& Name, const AnsiString& Value) {
+        const char* old = std::getenv(Name.c_str());
+        FSaved.emplace_back(Name, old != nullptr ? std::optional<AnsiString>(old) : std::nullopt);
+        setenv(Name.c_str(), Value.c_str(), 1);
+    }
+
+    AnsiString FRoot;
+    std::vector<std::pair<AnsiString, std::optional<AnsiString>>> FSaved;
+};
+
 class TRunner {
 public:
     TRunner(std::istream& Script, std::ostream& Out, std::ostream& Err)
         : FScript(Script), FOut(Out), FErr(Err) {}
 
     int Run() {
+        const TPrivateFolders folders;
+        if (!folders.Made()) {
+            FErr << "cannot create a temporary folder\n";
+            return 2;
+        }
         FHost.SetLogHandler([this](const THeadlessLogEntry& Entry) { Print(Entry); });
         FHost.SetKeepLog(false);
         FHost.SetRunHandler([this] { RunLines(); });

@@ -16,5 +16,6 @@
 //   url ADDRESS
 //   beep
 // (line breaks inside a text written as \n). A script error stops with a message naming the
-// line on Err and the result 2; otherwise the result is 0.
+// line on Err and the result 2; otherwise the result is 0. The run has runtime and cache
+// folders of its own (XDG_RUNTIME_DIR, XDG_CACHE_HOME), removed when it ends.
 int RunScript(std::istream& Script, std::ostream& Out, std::ostream& Err);

@@ -1,5 +1,6 @@
 #include "platform/base/FileUtils.h"
 
+#include <cerrno>
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,4 +53,20 @@ bool DirectoryExists(const AnsiString& Name) {
 
 bool DeleteFile(const AnsiString& FileName) {
     return unlink(FileName.c_str()) == 0;
+}
+
+bool IsPrivateFolder(const AnsiString& Path) {
+    struct stat st {};
+    return lstat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+bool ForcePrivateFolder(const AnsiString& Path) {
+    for (std::size_t slash = Path.find('/', 1); slash != AnsiString::npos;
+         slash = Path.find('/', slash + 1))
+        if (mkdir(Path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    if (mkdir(Path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return IsPrivateFolder(Path);
 }

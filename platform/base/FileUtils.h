@@ -20,3 +20,10 @@ AnsiString ChangeFileExt(const AnsiString& FileName, const AnsiString& Extension
 bool FileExists(const AnsiString& FileName);
 bool DirectoryExists(const AnsiString& Name);
 bool DeleteFile(const AnsiString& FileName);
+
+// True when Path is a folder of the user's own that nobody else may enter or change, and not
+// a symbolic link.
+bool IsPrivateFolder(const AnsiString& Path);
+// Creates the folder Path (mode 0700) and its missing parents; true when it is then private
+// (IsPrivateFolder).
+bool ForcePrivateFolder(const AnsiString& Path);

@@ -204,6 +204,14 @@ public:
     virtual void ProcessMessages() = 0;
     // Called whenever the loop falls idle (enter and leave notifications, for example).
     virtual void SetIdleHandler(std::function<void()> Handler) = 0;
+    // Runs the loop until Fd can be read or TimeoutMs of real time have passed; true when Fd
+    // became readable. A negative Fd waits for the time alone. For calls that hold the thread
+    // while another process works (the mail hand-off): windows keep painting meanwhile.
+    virtual bool WaitForFd(int Fd, unsigned TimeoutMs) = 0;
+    // While busy (a call holds the thread, waiting for another process), the program's windows
+    // show the busy cursor and take no input: presses, keys, drops and close requests are
+    // dropped, as at a disabled window, and count toward no double-click. They keep painting.
+    virtual void SetBusy(bool Busy) = 0;
     // Runs Task from the loop soon after the current event (a posted message).
     virtual void Post(std::function<void()> Task) = 0;
     // The current time in milliseconds on the host's clock.

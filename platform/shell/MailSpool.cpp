@@ -1,5 +1,6 @@
 #include "platform/shell/MailSpool.h"
 
+#include "platform/base/Exceptions.h"
 #include "platform/base/FileUtils.h"
 
 #include <cerrno>
@@ -18,23 +19,6 @@ AnsiString HomeFolder() {
         return home;
     const passwd* entry = getpwuid(getuid());
     return entry != nullptr && entry->pw_dir != nullptr ? AnsiString(entry->pw_dir) : AnsiString();
-}
-
-// Creates Folder when missing; true when a folder (not a link to one) is there.
-bool MakeFolder(const AnsiString& Folder) {
-    if (mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info {};
-    return lstat(Folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Creates every missing folder of an absolute path.
-bool MakeFolders(const AnsiString& Path) {
-    for (std::size_t slash = Path.find('/', 1); slash != AnsiString::npos;
-         slash = Path.find('/', slash + 1))
-        if (mkdir(Path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    return MakeFolder(Path);
 }
 
 bool WriteAll(int Fd, const char* Data, std::size_t Size) {
@@ -84,7 +68,7 @@ TSpoolResult CopyFile(int From, const AnsiString& Target) {
 }
 } // namespace
 
-AnsiString MailSpoolFolder() {
+AnsiString MailSpoolPath() {
     AnsiString cache;
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     // A relative XDG_CACHE_HOME is invalid and ignored.
@@ -98,14 +82,15 @@ AnsiString MailSpoolFolder() {
     }
     while (cache.size() > 1 && cache.back() == '/')
         cache.pop_back();
-    const AnsiString spool = cache + "/picolam/mail-spool";
-    if (!MakeFolders(spool))
-        return {};
-    struct stat info {};
-    if (lstat(spool.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
-        return {};
-    if ((info.st_mode & 0777) != 0700 && chmod(spool.c_str(), 0700) != 0)
-        return {};
+    return cache + "/picolam/mail-spool";
+}
+
+AnsiString MailSpoolFolder() {
+    const AnsiString spool = MailSpoolPath();
+    if (spool.empty())
+        throw EFCreateError("~/.cache/picolam/mail-spool");
+    if (!ForcePrivateFolder(spool))
+        throw EFCreateError(spool);
     return spool;
 }
 
@@ -124,15 +109,14 @@ TSpoolResult SpoolCopy(const AnsiString& Spool, const AnsiString& Source, const 
     AnsiString folder = Spool + "/XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) {
         close(from);
+        Copy = Spool + "/" + Name;
         return TSpoolResult::WriteFailure;
     }
-    const AnsiString target = folder + "/" + Name;
-    const TSpoolResult result = CopyFile(from, target);
+    Copy = folder + "/" + Name;
+    const TSpoolResult result = CopyFile(from, Copy);
     close(from);
     if (result != TSpoolResult::Copied)
         rmdir(folder.c_str());
-    else
-        Copy = target;
     return result;
 }
 
@@ -141,14 +125,18 @@ void RemoveSpoolCopy(const AnsiString& Copy) {
     rmdir(ExtractFilePath(Copy).c_str());
 }
 
-void RemoveOldSpoolCopies(const AnsiString& Spool, std::chrono::seconds MaxAge) {
+void SweepMailSpool() {
+    const AnsiString spool = MailSpoolPath();
+    // Only a spool that is surely ours: nothing is created, and nothing else is touched.
+    if (spool.empty() || !IsPrivateFolder(spool))
+        return;
+    struct stat info {};
     std::error_code error;
     const std::time_t now = std::time(nullptr);
-    for (const auto& entry : std::filesystem::directory_iterator(Spool, error)) {
-        struct stat info {};
+    for (const auto& entry : std::filesystem::directory_iterator(spool, error)) {
         if (lstat(entry.path().c_str(), &info) != 0)
             continue;
-        if (now - info.st_mtime > MaxAge.count())
+        if (now - info.st_mtime > std::chrono::seconds(SpoolKeepTime).count())
             std::filesystem::remove_all(entry.path(), error);
     }
 }

@@ -11,20 +11,27 @@
 
 enum class TSpoolResult : std::uint8_t { Copied, NotFound, OpenFailure, WriteFailure };
 
-// How long a copy stays: the mail program has long read it by then.
+// How long a handed-over copy stays: a mail program may read an attachment only when the
+// message is sent, so the copy outlives any compose window that is still open in practice.
 constexpr std::chrono::hours SpoolKeepTime{72};
 
-// Creates the spool when it is missing and makes it private; empty when that cannot be done
-// (no home folder, a folder of another user, a symbolic link in its place).
+// The spool's path; empty when there is no home folder to put it in.
+AnsiString MailSpoolPath();
+
+// Creates the spool when it is missing and returns it. Fails with "ファイル %s を作成できません"
+// for the folder when it cannot be used safely: a symbolic link in its place, a folder of
+// another user or one that others may enter or change, or none can be made.
 AnsiString MailSpoolFolder();
 
-// Copies the regular file Source into a new folder of Spool as Name; Copy receives its path.
-// A FIFO, device or folder is refused without blocking (OpenFailure).
+// Copies the regular file Source into a new folder of Spool as Name; Copy receives its path
+// (on WriteFailure, the path that could not be created). A FIFO, device or folder is refused
+// without blocking (OpenFailure).
 TSpoolResult SpoolCopy(const AnsiString& Spool, const AnsiString& Source, const AnsiString& Name,
                        AnsiString& Copy);
 
 // Removes a copy and its folder.
 void RemoveSpoolCopy(const AnsiString& Copy);
 
-// Removes the copies older than MaxAge.
-void RemoveOldSpoolCopies(const AnsiString& Spool, std::chrono::seconds MaxAge);
+// Removes the copies older than SpoolKeepTime, when the spool exists and is surely the user's
+// own; creates nothing and reports nothing. Run at start-up and after each hand-off.
+void SweepMailSpool();

@@ -1,5 +1,6 @@
 #include "platform/shell/Mapi.h"
 
+#include "platform/base/Exceptions.h"
 #include "platform/base/FileUtils.h"
 #include "platform/shell/MailSpool.h"
 #include "platform/shell/XdgEmail.h"
@@ -32,16 +33,8 @@ AnsiString Address(const char* Value) {
 }
 
 ULONG SpoolError(TSpoolResult Result) {
-    switch (Result) {
-    case TSpoolResult::NotFound:
-        return MAPI_E_ATTACHMENT_NOT_FOUND;
-    case TSpoolResult::OpenFailure:
-        return MAPI_E_ATTACHMENT_OPEN_FAILURE;
-    case TSpoolResult::WriteFailure:
-    case TSpoolResult::Copied:
-        break;
-    }
-    return MAPI_E_ATTACHMENT_WRITE_FAILURE;
+    return Result == TSpoolResult::NotFound ? MAPI_E_ATTACHMENT_NOT_FOUND
+                                            : MAPI_E_ATTACHMENT_OPEN_FAILURE;
 }
 
 void RemoveCopies(const TMailRequest& Request) {
@@ -76,11 +69,6 @@ ULONG MapiSendMail(LHANDLE Session, std::uintptr_t UIParam, const MapiMessage* M
     }
 
     const AnsiString spool = Message->nFileCount > 0 ? MailSpoolFolder() : AnsiString();
-    if (Message->nFileCount > 0) {
-        if (spool.empty())
-            return MAPI_E_ATTACHMENT_WRITE_FAILURE;
-        RemoveOldSpoolCopies(spool, SpoolKeepTime);
-    }
     for (ULONG i = 0; i < Message->nFileCount; ++i) {
         const MapiFileDesc& file = Message->lpFiles[i];
         TMailAttachment attachment{{}, AttachmentName(file)};
@@ -88,6 +76,9 @@ ULONG MapiSendMail(LHANDLE Session, std::uintptr_t UIParam, const MapiMessage* M
             SpoolCopy(spool, Text(file.lpszPathName), attachment.Name, attachment.Path);
         if (copied != TSpoolResult::Copied) {
             RemoveCopies(request);
+            // A spool that cannot take the copy is this machine's fault, not the mail program's.
+            if (copied == TSpoolResult::WriteFailure)
+                throw EFCreateError(attachment.Path);
             return SpoolError(copied);
         }
         request.Attachments.push_back(attachment);
@@ -103,5 +94,7 @@ ULONG MapiSendMail(LHANDLE Session, std::uintptr_t UIParam, const MapiMessage* M
     // Nobody will read the copies of a message that was not taken.
     if (result != SUCCESS_SUCCESS)
         RemoveCopies(request);
+    if (!spool.empty())
+        SweepMailSpool();
     return result;
 }

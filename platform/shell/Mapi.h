@@ -108,10 +108,12 @@ void SetMailTransport(TMailTransport Transport);
 
 // Session 0 only (there are no sessions to log on to); UIParam is the parent window.
 // Copies every attachment into the spool first, so the caller may delete its file as soon as
-// the call returns; removes spool copies older than a few days. Results: the transport's, or
-// MAPI_E_ATTACHMENT_NOT_FOUND / MAPI_E_ATTACHMENT_OPEN_FAILURE for an attachment that is no
-// readable regular file, MAPI_E_ATTACHMENT_WRITE_FAILURE when the spool cannot take it,
-// MAPI_E_BAD_RECIPTYPE, MAPI_E_INVALID_MESSAGE, MAPI_E_INVALID_SESSION, MAPI_E_FAILURE when
-// the transport failed unexpectedly. Copies of a message that was not taken are removed.
+// the call returns; afterwards removes spool copies older than SpoolKeepTime. Results: the
+// transport's, or MAPI_E_ATTACHMENT_NOT_FOUND / MAPI_E_ATTACHMENT_OPEN_FAILURE for an
+// attachment that is no readable regular file, MAPI_E_BAD_RECIPTYPE, MAPI_E_INVALID_MESSAGE,
+// MAPI_E_INVALID_SESSION, MAPI_E_FAILURE when the transport failed unexpectedly. Copies of a
+// message that was not taken are removed. A spool that cannot be used safely or cannot take
+// a copy is no fault of the mail program: that fails with "ファイル %s を作成できません"
+// (EFCreateError) for the folder or the copy, and no mail program is asked.
 ULONG MapiSendMail(LHANDLE Session, std::uintptr_t UIParam, const MapiMessage* Message, FLAGS Flags,
                    ULONG Reserved);

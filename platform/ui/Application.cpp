@@ -59,7 +59,27 @@ void TApplication::ProcessMessages() {
     THost::Current().ProcessMessages();
 }
 
+void TApplication::BeginModalWait() {
+    if (FModalWaits++ == 0)
+        THost::Current().SetBusy(true);
+}
+
+void TApplication::EndModalWait() {
+    if (--FModalWaits == 0)
+        THost::Current().SetBusy(false);
+}
+
+TModalWait::TModalWait() {
+    Application->BeginModalWait();
+}
+
+TModalWait::~TModalWait() {
+    Application->EndModalWait();
+}
+
 void TApplication::Idle() {
+    if (InModalWait())
+        return;
     TPoint pos;
     GetCursorPos(&pos);
     TControl* capture = GetCaptureControl();

@@ -73,6 +73,15 @@ public:
     const TExceptionEvent& OnException() const { return FOnException; }
     void SetOnException(TExceptionEvent Value) { FOnException = std::move(Value); }
 
+    // A call that holds the thread while another process works (the mail hand-off) waits
+    // modally: from BeginModalWait to the matching EndModalWait the host is busy (the forms
+    // keep painting and timers and posted tasks run, but no pointer, key, drop or close
+    // request reaches a form, as under a modal box, and the busy cursor shows) and idle
+    // processing sends no enter or leave. Waits may nest.
+    void BeginModalWait();
+    void EndModalWait();
+    bool InModalWait() const { return FModalWaits > 0; }
+
     // Runs Task; an exception escaping it goes to HandleException.
     void Guard(const std::function<void()>& Task);
 
@@ -94,7 +103,17 @@ private:
     TCustomForm* FMainForm = nullptr;
     TControl* FMouseControl = nullptr;
     bool FTerminated = false;
+    int FModalWaits = 0;
     TExceptionEvent FOnException;
+};
+
+// A modal wait of the application (see TApplication::BeginModalWait) for its lifetime.
+class TModalWait {
+public:
+    TModalWait();
+    ~TModalWait();
+    TModalWait(const TModalWait&) = delete;
+    TModalWait& operator=(const TModalWait&) = delete;
 };
 
 // The one application object.

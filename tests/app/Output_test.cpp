@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -179,15 +181,24 @@ TEST_F(MailTest, ANonzeroResultBeepsAndShowsTheNoticeAndStillDeletesTheFile) {
     EXPECT_LT(beep, box);
 }
 
-TEST_F(MailTest, AFileOfTheSameNameIsOverwrittenWithoutAQuestion) {
-    const AnsiString folder = AttachmentFolder();
+TEST_F(MailTest, WhatLiesUnderTheAttachmentsNameInTheSharedFolderIsNeverTouched) {
     const AnsiString stamp = MailTimeStamp(std::time(nullptr));
-    WriteFile("picolam/" + stamp + ".jpg", std::vector<std::uint8_t>(5000, 1));
-    Key("Ctrl+M");
-    ASSERT_EQ(Attached.size(), 1u);
-    EXPECT_EQ(Attached[0][0], 0xFF);
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_TRUE(AttachmentFolderFiles().empty());
+    const AnsiString planted = AttachmentFolder() + "/" + stamp + ".jpg";
+    const std::vector<std::uint8_t> victim(5000, 1);
+    WriteFile("victim", victim);
+    for (bool link : {false, true}) {
+        std::filesystem::remove(planted);
+        if (link)
+            ASSERT_EQ(symlink(Path("victim").c_str(), planted.c_str()), 0);
+        else
+            WriteFile("picolam/" + stamp + ".jpg", std::vector<std::uint8_t>(5000, 2));
+        Key("Ctrl+M");
+        EXPECT_TRUE(Boxes().empty());
+        ASSERT_FALSE(Attached.empty());
+        EXPECT_EQ(Attached.back()[0], 0xFF); // the board's JPEG
+        EXPECT_EQ(ReadFile(Path("victim")), victim);
+        EXPECT_EQ(AttachmentFolderFiles(), std::vector<AnsiString>{stamp + ".jpg"});
+    }
 }
 
 TEST(MailTimeStamp, IsTheLocalMinuteInTwelveDigits) {
@@ -218,6 +229,56 @@ TEST(AttachmentFolder, RefusesAFolderThatIsNotPrivate) {
     std::filesystem::remove(runtime + "/picolam");
     EXPECT_EQ(AttachmentFolder(), runtime + "/picolam");
     std::filesystem::remove_all(runtime);
+}
+
+TEST(AttachmentDir, EachCommandHasAPrivateFolderOfItsOwnThatGoesWithItsFiles) {
+    char pattern[] = "/tmp/picolam-runtime-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    setenv("XDG_RUNTIME_DIR", pattern, 1);
+    AnsiString first;
+    {
+        const TAttachmentDir one;
+        const TAttachmentDir two;
+        first = one.Path();
+        EXPECT_NE(one.Path(), two.Path());
+        EXPECT_EQ(ExtractFilePath(one.Path()), AnsiString(pattern) + "/picolam/");
+        struct stat st {};
+        ASSERT_EQ(lstat(one.Path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        WriteNewFile(one.Path() + "/a.jpg", {1, 2, 3});
+    }
+    EXPECT_FALSE(std::filesystem::exists(first));
+    std::filesystem::remove_all(pattern);
+}
+
+TEST(WriteNewFile, CreatesOnlyANewFileAndNeverWritesThroughALink) {
+    char pattern[] = "/tmp/picolam-new-file-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path root = pattern;
+    { std::ofstream(root / "victim") << "victim"; }
+    std::filesystem::create_symlink(root / "victim", root / "link");
+    std::filesystem::create_symlink(root / "nowhere", root / "dangling");
+    { std::ofstream(root / "existing") << "old"; }
+    for (const char* name : {"link", "dangling", "existing"}) {
+        const AnsiString path = (root / name).string();
+        try {
+            WriteNewFile(path, {1, 2, 3});
+            ADD_FAILURE() << name;
+        } catch (const EFCreateError& E) {
+            EXPECT_EQ(E.Message(), "ファイル " + path + " を作成できません");
+        }
+    }
+    EXPECT_EQ(ReadFile((root / "victim").string()),
+              std::vector<std::uint8_t>({'v', 'i', 'c', 't', 'i', 'm'}));
+    EXPECT_FALSE(std::filesystem::exists(root / "nowhere"));
+    EXPECT_EQ(ReadFile((root / "existing").string()), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+
+    const AnsiString fresh = (root / "new.jpg").string();
+    WriteNewFile(fresh, {1, 2, 3});
+    EXPECT_EQ(ReadFile(fresh), std::vector<std::uint8_t>({1, 2, 3}));
+    EXPECT_EQ(std::filesystem::status(fresh).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::remove_all(root);
 }
 
 TEST(InformationAddress, AppendsTheExecutablesBaseNameUnencoded) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <poll.h>
 
 namespace {
 // The loop goes round again while a round leaves work; a task that posts itself for ever
@@ -149,6 +150,12 @@ void THeadlessHost::ProcessMessages() {
     } while (HasPendingWork() && ++rounds < MaxRounds);
 }
 
+bool THeadlessHost::WaitForFd(int Fd, unsigned TimeoutMs) {
+    ProcessMessages();
+    pollfd watch{Fd, POLLIN, 0};
+    return poll(&watch, Fd >= 0 ? 1 : 0, static_cast<int>(TimeoutMs)) > 0;
+}
+
 int THeadlessHost::StartTimer(unsigned IntervalMs, std::function<void()> Tick) {
     const unsigned interval = std::max(IntervalMs, 1u);
     const int id = FNextTimer++;
@@ -233,12 +240,18 @@ void THeadlessHost::PointerEnters(THeadlessWindow& Window) {
 void THeadlessHost::MouseMove(THeadlessWindow& Window, int X, int Y) {
     const TPoint origin = Window.ClientOrigin();
     FCursor = {origin.X + X, origin.Y + Y};
+    if (FBusy)
+        return;
     PointerEnters(Window);
     THeadlessWindow& target = PointerTarget(Window, X, Y);
     SendMouse(target, THostMouseEvent::Move, mbLeft, X, Y);
 }
 
 void THeadlessHost::MousePress(THeadlessWindow& Window, int X, int Y, TMouseButton Button) {
+    if (FBusy) {
+        MouseMove(Window, X, Y);
+        return;
+    }
     const TPoint origin = Window.ClientOrigin();
     if (FCursor != TPoint{origin.X + X, origin.Y + Y} || FPointerWindow != &Window)
         MouseMove(Window, X, Y);
@@ -255,6 +268,10 @@ void THeadlessHost::MousePress(THeadlessWindow& Window, int X, int Y, TMouseButt
 }
 
 void THeadlessHost::MouseRelease(THeadlessWindow& Window, int X, int Y, TMouseButton Button) {
+    if (FBusy) {
+        MouseMove(Window, X, Y);
+        return;
+    }
     const TPoint origin = Window.ClientOrigin();
     if (FCursor != TPoint{origin.X + X, origin.Y + Y} || FPointerWindow != &Window)
         MouseMove(Window, X, Y);
@@ -279,7 +296,7 @@ void THeadlessHost::DoubleClick(THeadlessWindow& Window, int X, int Y) {
 }
 
 void THeadlessHost::MouseLeave() {
-    if (FPointerWindow == nullptr)
+    if (FPointerWindow == nullptr || FBusy)
         return;
     THeadlessWindow* left = FPointerWindow;
     FPointerWindow = nullptr;
@@ -293,6 +310,8 @@ void THeadlessHost::Key(THeadlessWindow& Window, std::uint16_t VirtualKey, TShif
 }
 
 void THeadlessHost::Key(THeadlessWindow& Window, const THostKeyEvent& Event) {
+    if (FBusy)
+        return;
     // The modifiers and the key are down while the window hears it, and up again after.
     std::vector<int> held;
     const std::pair<TShiftFlag, int> modifiers[] = {
@@ -316,7 +335,7 @@ void THeadlessHost::SetKeyDown(int VirtualKey, bool Down) {
 
 void THeadlessHost::DropFiles(THeadlessWindow& Window, const std::vector<AnsiString>& Paths,
                               TPoint At) {
-    if (!Window.AcceptsDrops())
+    if (!Window.AcceptsDrops() || FBusy)
         return;
     Window.Events().HostDropFiles(Paths, At);
 }
@@ -327,6 +346,8 @@ void THeadlessHost::DropFiles(THeadlessWindow& Window, const std::vector<AnsiStr
 }
 
 void THeadlessHost::RequestClose(THeadlessWindow& Window) {
+    if (FBusy)
+        return;
     Window.Events().HostCloseRequest();
 }
 

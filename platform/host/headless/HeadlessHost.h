@@ -27,13 +27,16 @@ struct THeadlessLogEntry {
 };
 
 // A desktop for tests and scripts. Nothing waits: events are injected, modal windows take
-// their answers from queues, and time moves only when Advance is called.
+// their answers from queues, and time moves only when Advance is called. Only WaitForFd
+// really waits, for another process.
 //
 // Injected events are delivered at once to the window's events; paints and posted tasks wait
 // for ProcessMessages (or Advance), as they would wait for the loop. Pointer positions are
 // client coordinates of the window given; the pointer capture, when held, takes every
 // pointer event in its own client coordinates. Two presses of one button within
 // DoubleClickTime on the clock, 4 pixels apart at most, make a double-click.
+//
+// While busy, injected input is dropped (a move still moves the pointer).
 //
 // The host sets itself as THost::Current while it lives.
 class THeadlessHost : public THost {
@@ -57,6 +60,9 @@ public:
     // Posted tasks, then paints of dirty windows, then idle; again while that left work.
     void ProcessMessages() override;
     void SetIdleHandler(std::function<void()> Handler) override { FIdle = std::move(Handler); }
+    // The pending work, then a real wait for Fd; the clock does not move.
+    bool WaitForFd(int Fd, unsigned TimeoutMs) override;
+    void SetBusy(bool Busy) override { FBusy = Busy; }
     void Post(std::function<void()> Task) override { FPosted.push_back(std::move(Task)); }
     std::uint64_t TickCount() const override { return FNow; }
     int StartTimer(unsigned IntervalMs, std::function<void()> Tick) override;
@@ -73,6 +79,8 @@ public:
     void SetSysColorChangeHandler(std::function<void()> Handler) override {
         FSysColorChange = std::move(Handler);
     }
+
+    bool Busy() const { return FBusy; }
 
     // The loop.
     void SetRunHandler(std::function<void()> Handler) { FRunHandler = std::move(Handler); }
@@ -178,6 +186,7 @@ private:
     std::function<void()> FRunHandler;
     std::function<void()> FSysColorChange;
     bool FQuitRequested = false;
+    bool FBusy = false;
     std::uint64_t FNow = StartTime;
     int FNextTimer = 1;
     std::map<int, TTimer> FTimers;

@@ -79,3 +79,13 @@ void THeadlessWindow::PaintDirty() {
     FEvents->HostPaint(area);
     PresentNow(area);
 }
+
+void THeadlessWindow::Expose(const TRect& Area) {
+    const TRect area = IntersectRect(Area, ClientRect());
+    if (IsRectEmpty(area))
+        return;
+    for (int y = area.Top; y < area.Bottom; ++y)
+        std::memset(FScreen.ScanLine(y) + area.Left * 4, 0,
+                    static_cast<std::size_t>(area.Width()) * 4);
+    Invalidate(area);
+}

@@ -56,6 +56,9 @@ public:
     const std::vector<TAccessibleChange>& AccessibleChanges() const { return FAccessibleChanges; }
     void ClearAccessibleChanges() { FAccessibleChanges.clear(); }
 
+    // The desktop lost what the window showed in Area (covered, or minimised and restored):
+    // it is black until the window paints it again.
+    void Expose(const TRect& Area);
     // Asks the form to paint the dirty area and presents it; the host's loop calls this.
     void PaintDirty();
 

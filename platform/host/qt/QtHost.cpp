@@ -14,11 +14,13 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QPalette>
+#include <QSocketNotifier>
 #include <QStyleHints>
 #include <QTimer>
 #include <QTranslator>
@@ -155,6 +157,36 @@ void TQtHost::Quit() {
 
 void TQtHost::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool TQtHost::WaitForFd(int Fd, unsigned TimeoutMs) {
+    QEventLoop loop;
+    bool ready = false;
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (Fd >= 0) {
+        notifier = std::make_unique<QSocketNotifier>(Fd, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, &loop, [&] {
+            ready = true;
+            loop.quit();
+        });
+    }
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(static_cast<int>(TimeoutMs));
+    loop.exec();
+    return ready;
+}
+
+void TQtHost::SetBusy(bool Busy) {
+    if (Busy == FBusy)
+        return;
+    FBusy = Busy;
+    // The windows drop their input meanwhile (TQtWindowWidget::event).
+    if (Busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void TQtHost::Idle() {

@@ -35,6 +35,9 @@ public:
     void Quit() override;
     void ProcessMessages() override;
     void SetIdleHandler(std::function<void()> Handler) override { FIdle = std::move(Handler); }
+    bool WaitForFd(int Fd, unsigned TimeoutMs) override;
+    void SetBusy(bool Busy) override;
+    bool Busy() const { return FBusy; }
     void Post(std::function<void()> Task) override;
     std::uint64_t TickCount() const override;
     int StartTimer(unsigned IntervalMs, std::function<void()> Tick) override;
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<QObject> FContext; // posted tasks, timers, the palette watch
     bool FTranslationsLoaded = false;
     bool FQuitRequested = false;
+    bool FBusy = false;
     std::vector<TQtWindow*> FWindows;
     TQtWindow* FCapture = nullptr;
     std::set<int> FKeysDown;

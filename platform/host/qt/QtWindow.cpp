@@ -60,6 +60,26 @@ bool ButtonOf(Qt::MouseButton Qt, TMouseButton& Button) {
     }
 }
 
+// The events a window drops while the program is busy.
+bool IsInput(QEvent::Type Type) {
+    switch (Type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::vector<AnsiString> LocalPaths(const QMimeData* Data) {
     std::vector<AnsiString> paths;
     if (Data == nullptr || !Data->hasUrls())
@@ -124,12 +144,10 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent* Event) override {
         // Qt's widgets get the double-click in place of the second press; should the press
-        // have come as well, it was judged above already.
-        TMouseButton button;
-        if (!ButtonOf(Event->button(), button) || FPressed.testFlag(Event->button()))
-            return;
-        Remember(Event, true);
-        Send(Event, THostMouseEvent::DoubleClick, button);
+        // have come as well, it was judged above already. Judged by the presses this window
+        // took: one dropped while the program was busy pairs with none.
+        if (!FPressed.testFlag(Event->button()))
+            mousePressEvent(Event);
     }
     void mouseReleaseEvent(QMouseEvent* Event) override {
         FPressed.setFlag(Event->button(), false);
@@ -146,6 +164,11 @@ protected:
     }
 
     bool event(QEvent* Event) override {
+        if (FWindow.Host().Busy() && IsInput(Event->type())) {
+            // A close request is refused as well; the window stays as it is.
+            Event->ignore();
+            return true;
+        }
         // Tab is a key of the form, not a move of the focus.
         if (Event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(Event);

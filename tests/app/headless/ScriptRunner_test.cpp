@@ -159,4 +159,18 @@ TEST_F(ScriptRunner, AScriptErrorNamesItsLineAndEndsWithTwo) {
     }
 }
 
+TEST_F(ScriptRunner, MailsThroughFoldersOfItsOwnAndLeavesNothingInTheUsers) {
+    const std::string cache = Folder + "/cache";
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    TRun run = Run("mail-result 0\nkey Ctrl+M\n");
+    EXPECT_EQ(run.Result, 0) << run.Err;
+    // The mail program got a copy with the board in it while the command ran.
+    EXPECT_EQ(run.Out.rfind("mail (添付画像あり) | ", 0), 0u) << run.Out;
+    EXPECT_EQ(run.Out.find(" | 0 -> "), std::string::npos) << run.Out;
+    EXPECT_FALSE(std::filesystem::exists(cache));
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+    EXPECT_EQ(std::getenv("XDG_CACHE_HOME"), cache);
+    EXPECT_EQ(std::getenv("XDG_RUNTIME_DIR"), Folder);
+}
+
 } // namespace

@@ -1,11 +1,13 @@
 #include "platform/shell/Mapi.h"
 
+#include "platform/base/Exceptions.h"
 #include "platform/shell/MailSpool.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -166,35 +168,78 @@ TEST_F(MapiSendMailTest, AttachmentsThatAreNoReadableFileAreRefused) {
     EXPECT_TRUE(Requests.empty());
 }
 
-TEST_F(MapiSendMailTest, RemovesOldCopiesOnEachCall) {
-    WriteAll(Root / "a.jpg", "x");
-    ASSERT_EQ(SendBoard(Root / "a.jpg"), SUCCESS_SUCCESS);
-    const fs::path old = fs::path(Requests[0].Attachments[0].Path).parent_path();
-    ASSERT_EQ(SendBoard(Root / "a.jpg"), SUCCESS_SUCCESS);
-    const fs::path recent = fs::path(Requests[1].Attachments[0].Path).parent_path();
-    fs::last_write_time(old,
-                        fs::file_time_type::clock::now() - SpoolKeepTime - std::chrono::hours(1));
-    fs::last_write_time(recent,
-                        fs::file_time_type::clock::now() - SpoolKeepTime + std::chrono::hours(1));
-    ASSERT_EQ(SendBoard(Root / "a.jpg"), SUCCESS_SUCCESS);
-    EXPECT_FALSE(fs::exists(old));
-    EXPECT_TRUE(fs::exists(recent));
-    EXPECT_EQ(SpoolFiles().size(), 2u);
+// Ages the folder of a copy past the time copies are kept (or short of it, when negative).
+void AgeCopy(const fs::path& Copy, std::chrono::hours PastKeepTime) {
+    fs::last_write_time(Copy.parent_path(),
+                        fs::file_time_type::clock::now() - SpoolKeepTime - PastKeepTime);
 }
 
-TEST_F(MapiSendMailTest, MakesAnExistingSpoolPrivateAndRefusesALinkInItsPlace) {
-    fs::create_directories(Spool);
-    fs::permissions(Spool, fs::perms(0755));
+TEST_F(MapiSendMailTest, OldCopiesAreSweptAfterEachHandOffAndAtStartUp) {
     WriteAll(Root / "a.jpg", "x");
-    EXPECT_EQ(SendBoard(Root / "a.jpg"), SUCCESS_SUCCESS);
-    EXPECT_EQ(fs::status(Spool).permissions() & fs::perms::all, fs::perms::owner_all);
+    ASSERT_EQ(SendBoard(Root / "a.jpg"), SUCCESS_SUCCESS);
+    ASSERT_EQ(SendBoard(Root / "a.jpg"), SUCCESS_SUCCESS);
+    const fs::path old = Requests[0].Attachments[0].Path;
+    const fs::path recent = Requests[1].Attachments[0].Path;
+    AgeCopy(old, std::chrono::hours(1));
+    AgeCopy(recent, -std::chrono::hours(1));
+    // A failed hand-off sweeps too.
+    Answer = MAPI_E_FAILURE;
+    ASSERT_EQ(SendBoard(Root / "a.jpg"), MAPI_E_FAILURE);
+    EXPECT_FALSE(fs::exists(old.parent_path()));
+    EXPECT_EQ(SpoolFiles(), std::vector<fs::path>{recent});
 
-    // A link aimed at another folder is not followed.
-    fs::remove_all(Spool);
-    fs::create_directory(Root / "elsewhere");
+    // At start-up, without a hand-off.
+    AgeCopy(recent, std::chrono::hours(1));
+    SweepMailSpool();
+    EXPECT_TRUE(fs::is_empty(Spool));
+}
+
+TEST_F(MapiSendMailTest, TheSweepLeavesAFolderThatIsNotSurelyTheUsersAlone) {
+    fs::create_directories(Root / "elsewhere" / "old");
+    fs::last_write_time(Root / "elsewhere" / "old",
+                        fs::file_time_type::clock::now() - SpoolKeepTime - std::chrono::hours(1));
+    fs::create_directories(Spool.parent_path());
     fs::create_directory_symlink(Root / "elsewhere", Spool);
-    EXPECT_EQ(SendBoard(Root / "a.jpg"), MAPI_E_ATTACHMENT_WRITE_FAILURE);
-    EXPECT_TRUE(fs::is_empty(Root / "elsewhere"));
+    SweepMailSpool();
+    EXPECT_TRUE(fs::exists(Root / "elsewhere" / "old"));
+    // A missing spool is not created by a sweep.
+    fs::remove(Spool);
+    SweepMailSpool();
+    EXPECT_FALSE(fs::exists(Spool));
+}
+
+TEST_F(MapiSendMailTest, ASpoolThatCannotBeUsedSafelyFailsWithItsPathAndAsksNoMailProgram) {
+    WriteAll(Root / "a.jpg", "x");
+    fs::create_directory(Root / "elsewhere");
+    const std::function<void()> spoils[] = {
+        [&] { fs::create_directory_symlink(Root / "elsewhere", Spool); },
+        [&] {
+            fs::create_directory(Spool);
+            fs::permissions(Spool, fs::perms::all); // anyone may plant files in it
+        },
+        [&] {
+            fs::create_directory(Spool);
+            fs::permissions(Spool, fs::perms(0755));
+        },
+        // Its parent is a file: no spool can be made.
+        [&] {
+            fs::remove_all(Spool.parent_path());
+            WriteAll(Spool.parent_path(), "");
+        },
+    };
+    for (const auto& spoil : spoils) {
+        fs::remove_all(Spool.parent_path());
+        fs::create_directories(Spool.parent_path());
+        spoil();
+        try {
+            SendBoard(Root / "a.jpg");
+            ADD_FAILURE() << "no error";
+        } catch (const EFCreateError& E) {
+            EXPECT_EQ(E.Message(), "ファイル " + Spool.string() + " を作成できません");
+        }
+        EXPECT_TRUE(fs::is_empty(Root / "elsewhere"));
+    }
+    EXPECT_TRUE(Requests.empty());
 }
 
 TEST_F(MapiSendMailTest, RecipientsAndNamesAsGiven) {

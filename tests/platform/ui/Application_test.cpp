@@ -2,6 +2,7 @@
 
 #include "UiTest.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -142,6 +143,39 @@ TEST_F(ApplicationTest, FreeingTheMainFormForgetsIt) {
     delete main;
     EXPECT_EQ(Application->MainForm(), nullptr);
     Application->Run(); // returns at once
+}
+
+TEST_F(ApplicationTest, AModalWaitPaintsButLetsNoInputThroughAndShowsTheBusyCursor) {
+    TForm* form = NewForm();
+    TProbe* p = NewProbe(form, Bounds(10, 10, 50, 50));
+    int keys = 0;
+    form->SetOnKeyDown([&](TObject*, std::uint16_t&, TShiftState) { ++keys; });
+    Host.ProcessMessages();
+    Application->BeginModalWait();
+    Application->BeginModalWait(); // waits nest
+    Application->EndModalWait();
+    EXPECT_TRUE(Host.Busy());
+    const int paints = p->Paints;
+    Window(form).Expose(Window(form).ClientRect());
+    Host.Click(Window(form), 20, 20);
+    Host.Key(Window(form), 'A', {}, 'a');
+    Host.RequestClose(Window(form));
+    Host.ProcessMessages();
+    EXPECT_GT(p->Paints, paints);
+    EXPECT_EQ(Window(form).ScreenPixel(20, 20), clRed);
+    EXPECT_TRUE(p->Log.empty());
+    EXPECT_EQ(p->Count(CM_MOUSEENTER), 0);
+    EXPECT_EQ(keys, 0);
+    EXPECT_TRUE(form->Visible());
+
+    Application->EndModalWait();
+    EXPECT_FALSE(Host.Busy());
+    Host.ProcessMessages();
+    EXPECT_EQ(p->Count(CM_MOUSEENTER), 1); // the pointer is over it now that the wait is over
+    Host.Click(Window(form), 20, 20);
+    // A plain press: the one dropped during the wait pairs with none.
+    EXPECT_NE(std::find(p->Log.begin(), p->Log.end(), "down L 10,10"), p->Log.end());
+    EXPECT_EQ(std::find(p->Log.begin(), p->Log.end(), "dblclick"), p->Log.end());
 }
 
 } // namespace

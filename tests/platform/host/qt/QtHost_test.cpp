@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -560,6 +561,48 @@ TEST(QtHost, PostedTasksRunFromTheLoopAndIdleFollows) {
     const auto task = std::find(order.begin(), order.end(), 1);
     ASSERT_NE(task, order.end());
     EXPECT_NE(std::find(task, order.end(), 0), order.end()) << "no idle after the task";
+}
+
+TEST(QtHost, WaitingForADescriptorPaintsMeanwhileAndEndsWhenItIsReadableOrTimeIsUp) {
+    TRecordingForm form;
+    form.ShowAndWait();
+    form.Paints.clear();
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    form.Window->Invalidate(Rect(0, 0, 48, 32));
+    QTimer::singleShot(50, [&] { EXPECT_EQ(write(pipe[1], "x", 1), 1); });
+    EXPECT_TRUE(Host().WaitForFd(pipe[0], 10000));
+    EXPECT_FALSE(form.Paints.empty());
+    char byte = 0;
+    ASSERT_EQ(read(pipe[0], &byte, 1), 1);
+    EXPECT_FALSE(Host().WaitForFd(pipe[0], 50));
+    EXPECT_FALSE(Host().WaitForFd(-1, 20));
+    close(pipe[0]);
+    close(pipe[1]);
+}
+
+TEST(QtHost, ABusyProgramShowsTheBusyCursorAndItsWindowsDropTheirInput) {
+    TRecordingForm form;
+    form.ShowAndWait();
+    Host().SetBusy(true);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QTest::mouseClick(form.NativeWindow(), Qt::LeftButton, {}, QPoint(5, 6));
+    QTest::keyClick(form.NativeWindow(), Qt::Key_Delete);
+    form.Window->Widget()->close();
+    QTest::qWait(50);
+    EXPECT_TRUE(form.Mouse.empty());
+    EXPECT_TRUE(form.Keys.empty());
+    EXPECT_EQ(form.CloseRequests, 0);
+    EXPECT_TRUE(form.Window->Visible());
+
+    Host().SetBusy(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The press dropped while busy pairs with no later one.
+    QTest::mouseClick(form.NativeWindow(), Qt::LeftButton, {}, QPoint(5, 6));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Mouse.size() >= 2; }, 2000));
+    ASSERT_FALSE(form.Mouse.empty());
+    EXPECT_EQ(form.Mouse[0].Kind, THostMouseEvent::Down);
 }
 
 TEST(QtHost, PaletteChangeRefillsTheSystemColours) {
