@@ -7,6 +7,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 
+#include <cstdio>
+
+#include <jpeglib.h>
+
 namespace {
 
 // A 1600 x 1200 photo-like picture (smooth light, texture, a little noise), different per
@@ -54,4 +58,28 @@ TBenchBoard::TBenchBoard() {
 TBenchBoard::~TBenchBoard() {
     Application->Done();
     MainForm1 = nullptr;
+}
+
+// libjpeg-turbo's encode of RGB rows with the save's settings, into memory.
+void LibjpegEncode(const std::vector<std::uint8_t>& Rgb, unsigned char*& Output,
+                   unsigned long& Size) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &Output, &Size);
+    info.image_width = 480;
+    info.image_height = 320;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    info.dct_method = JDCT_FLOAT;
+    jpeg_set_quality(&info, 80, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto row = const_cast<JSAMPROW>(Rgb.data() + info.next_scanline * 480 * 3);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
 }

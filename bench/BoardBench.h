@@ -24,6 +24,11 @@ private:
     THeadlessHost FHost;
 };
 
+// libjpeg-turbo's encode of 480 x 320 RGB rows with the save's settings, into memory (free
+// Output with std::free): the floor of every encode.
+void LibjpegEncode(const std::vector<std::uint8_t>& Rgb, unsigned char*& Output,
+                   unsigned long& Size);
+
 // CPU time of this thread in seconds: on a shared machine the wall clock also counts others.
 inline double ThreadSeconds() {
     timespec t{};

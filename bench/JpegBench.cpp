@@ -2,6 +2,7 @@
 // cell) and the board encoded, each beside libjpeg-turbo doing the same work on its own, so the
 // ratio of the two is the figure to watch.
 
+#include "BoardBench.h"
 #include "HeapCounter.h"
 
 #include "platform/graphics/Bitmap.h"
@@ -295,27 +296,9 @@ void BM_LibjpegEncode(benchmark::State& State) {
             for (int c = 0; c < 3; ++c)
                 rgb[(y * 480 + x) * 3 + c] = board.ScanLine(y)[4 * x + 2 - c];
     for (auto _ : State) {
-        jpeg_compress_struct info{};
-        jpeg_error_mgr error{};
-        info.err = jpeg_std_error(&error);
-        jpeg_create_compress(&info);
         unsigned char* output = nullptr;
         unsigned long size = 0;
-        jpeg_mem_dest(&info, &output, &size);
-        info.image_width = 480;
-        info.image_height = 320;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        info.dct_method = JDCT_FLOAT;
-        jpeg_set_quality(&info, 80, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < info.image_height) {
-            JSAMPROW row = rgb.data() + info.next_scanline * 480 * 3;
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
+        LibjpegEncode(rgb, output, size);
         benchmark::DoNotOptimize(output);
         std::free(output);
     }

@@ -19,7 +19,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <jpeglib.h>
 #include <unistd.h>
 
 namespace {
@@ -43,29 +42,6 @@ public:
 private:
     std::string FPath;
 };
-
-// libjpeg-turbo's encode of RGB rows with the save's settings, into memory.
-void Encode(const std::vector<std::uint8_t>& Rgb, unsigned char*& Output, unsigned long& Size) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &Output, &Size);
-    info.image_width = 480;
-    info.image_height = 320;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    info.dct_method = JDCT_FLOAT;
-    jpeg_set_quality(&info, 80, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        auto row = const_cast<JSAMPROW>(Rgb.data() + info.next_scanline * 480 * 3);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-}
 
 void BM_Save(benchmark::State& State) {
     const bool disk = State.range(0) != 0;
@@ -98,7 +74,7 @@ void BM_Save(benchmark::State& State) {
         timing.Floor([&] {
             unsigned char* output = nullptr;
             unsigned long size = 0;
-            Encode(rgb, output, size);
+            LibjpegEncode(rgb, output, size);
             int fd = ::open(theirs.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (fd < 0 || ::write(fd, output, size) != static_cast<ssize_t>(size))
                 State.SkipWithError("cannot write the floor's file");
