@@ -186,7 +186,8 @@ TEST_F(MainWindowOnQt, ScreenReadersSeeTheCellsAndMarkersAndHearOfDropsAndCleari
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return nameOf(2) == QString::fromUtf8("セル3、画像あり"); }, 3000));
     EXPECT_EQ(nameOf(1), QString::fromUtf8("セル2、画像なし"));
-    QTest::mouseDClick(Widget, Qt::LeftButton, {}, QPoint(300, 100));
+    // Through the window, so that Qt sends the presses a real double-click makes.
+    QTest::mouseDClick(Widget->windowHandle(), Qt::LeftButton, {}, QPoint(300, 100));
     EXPECT_EQ(nameOf(2), QString::fromUtf8("セル3、画像なし"));
     MainForm1->Image8->Picture()->LoadFromFile(Photo(clBlue));
     QTest::keyClick(Widget, Qt::Key_Delete); // empties every cell
