@@ -83,12 +83,12 @@ void TBitmap::Reallocate(int AWidth, int AHeight, TPixelFormat AFormat, bool Kee
             WithRowLayout(AFormat, [&](auto to) {
                 for (int y = 0; y < height; ++y)
                     ConvertRow<decltype(from)::value, decltype(to)::value>(
-                        FPixels.data() + static_cast<std::size_t>(y) * FStride,
+                        FPixels->data() + static_cast<std::size_t>(y) * FStride,
                         pixels.data() + y * stride, width);
             });
         });
     }
-    FPixels = std::move(pixels);
+    FPixels = std::make_shared<std::vector<std::uint8_t>>(std::move(pixels));
     FWidth = AWidth;
     FHeight = AHeight;
     FStride = static_cast<int>(stride);
@@ -105,7 +105,7 @@ void TBitmap::Assign(TPersistent* Source) {
         return;
     }
     if (source == nullptr) {
-        FPixels.clear();
+        FPixels.reset();
         FWidth = FHeight = FStride = 0;
     } else {
         FPixels = source->FPixels;
@@ -129,7 +129,7 @@ void TBitmap::TakeImage(TBitmap& Source) {
     FStride = Source.FStride;
     FPixelFormat = Source.FPixelFormat;
     FHandleType = Source.FHandleType;
-    Source.FPixels.clear();
+    Source.FPixels.reset();
     Source.FWidth = Source.FHeight = Source.FStride = 0;
     Changed(this);
 }
@@ -172,7 +172,8 @@ void TBitmap::SetMonochrome(bool Value) {
 // The pixels live in memory only; without a system handle, releasing it gives back the
 // spare capacity of the pixel buffer.
 void TBitmap::FreeImage() {
-    FPixels.shrink_to_fit();
+    if (FPixels && FPixels.use_count() == 1)
+        FPixels->shrink_to_fit();
 }
 
 TColor TBitmap::TransparentColor() const {
@@ -191,13 +192,19 @@ void TBitmap::SetTransparentColor(TColor Value) {
 }
 
 std::uint8_t* TBitmap::ScanLine(int Row) {
-    return const_cast<std::uint8_t*>(std::as_const(*this).ScanLine(Row));
+    const std::uint8_t* row = std::as_const(*this).ScanLine(Row);
+    if (FPixels.use_count() > 1) {
+        // Someone else shares the pixels: this bitmap takes its own copy before a write.
+        FPixels = std::make_shared<std::vector<std::uint8_t>>(*FPixels);
+        row = FPixels->data() + static_cast<std::size_t>(Row) * FStride;
+    }
+    return const_cast<std::uint8_t*>(row);
 }
 
 const std::uint8_t* TBitmap::ScanLine(int Row) const {
     if (Row < 0 || Row >= FHeight)
         throw EInvalidOperation(Format("行 %d はビットマップの外です", Row));
-    return FPixels.data() + static_cast<std::size_t>(Row) * FStride;
+    return FPixels->data() + static_cast<std::size_t>(Row) * FStride;
 }
 
 TColor TBitmap::GetPixel(int X, int Y) const {

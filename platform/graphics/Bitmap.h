@@ -19,8 +19,9 @@ public:
     ~TBitmap() override;
     AnsiString ClassName() const override { return "TBitmap"; }
 
-    // A deep copy of another bitmap's pixels, format, handle type and transparency; a
-    // JPEG image assigns its decoded pixels. Notifies once.
+    // Takes another bitmap's pixels, format, handle type and transparency; a JPEG image
+    // assigns its decoded pixels. The two bitmaps share the pixels until one of them is
+    // written (copy on write), so handing a bitmap on copies nothing. Notifies once.
     void Assign(TPersistent* Source) override;
 
     bool Empty() const override { return FWidth == 0 || FHeight == 0; }
@@ -50,7 +51,9 @@ public:
     void SetTransparentColor(TColor Value);
 
     int BytesPerLine() const { return FStride; }
-    // Row access never notifies.
+    // Row access never notifies. The writable row of a bitmap whose pixels are shared is the
+    // bitmap's own copy; a row pointer stays valid until the bitmap is next assigned to or
+    // from, resized or converted.
     std::uint8_t* ScanLine(int Row);
     const std::uint8_t* ScanLine(int Row) const;
 
@@ -87,7 +90,8 @@ private:
     TPixelFormat FPixelFormat = pfDevice;
     TBitmapHandleType FHandleType = bmDIB;
     TColor FTransparentColor = clDefault;
-    std::vector<std::uint8_t> FPixels;
+    // Null while empty; shared with the bitmaps assigned from this one (or it from them).
+    std::shared_ptr<std::vector<std::uint8_t>> FPixels;
     std::unique_ptr<TCanvas> FCanvas;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/graphics/TextEngine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -129,11 +130,48 @@ struct TRaster {
     bool Contiguous; // columns map one to one onto consecutive source columns
 };
 
+// Width 24-bit pixels into 32-bit ones (the fourth byte 0), four bytes at a time: each load
+// takes one pixel and the next one's first byte, which the mask drops.
+void Bgr24ToBgr32(const std::uint8_t* Source, std::uint8_t* Dest, int Width) {
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 1 < Width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, Source + 3 * x, 4);
+            pixel &= 0x00FFFFFF;
+            std::memcpy(Dest + 4 * x, &pixel, 4);
+        }
+    }
+    for (; x < Width; ++x)
+        WritePixel<TRowLayout::Bgr32>(Dest, x, ReadPixel<TRowLayout::Bgr24>(Source, x));
+}
+
+// A plain source copy (no raster operation, no skipped colour) of one row: a memory copy or a
+// row conversion where the columns follow one another, else one read and write per pixel.
+template <TRowLayout SL, TRowLayout DL>
+void CopyRow(const TRaster& R, const std::uint8_t* Source, std::uint8_t* Dest) {
+    constexpr int SourceSize = SL == TRowLayout::Bgr24 ? 3 : 4;
+    constexpr int DestSize = DL == TRowLayout::Bgr24 ? 3 : 4;
+    const int width = R.Span.Width();
+    if (R.Contiguous) {
+        const std::uint8_t* from = Source + R.Cols[0] * SourceSize;
+        std::uint8_t* to = Dest + R.Span.Left * DestSize;
+        if constexpr (SL == DL) {
+            std::memcpy(to, from, static_cast<std::size_t>(width) * DestSize);
+            return;
+        } else if constexpr (SL == TRowLayout::Bgr24 && DL == TRowLayout::Bgr32) {
+            Bgr24ToBgr32(from, to, width);
+            return;
+        }
+    }
+    for (int i = 0; i < width; ++i)
+        if (R.Cols[i] >= 0)
+            WritePixel<DL>(Dest, R.Span.Left + i, ReadPixel<SL>(Source, R.Cols[i]));
+}
+
 template <TRowLayout SL, TRowLayout DL> void RunRaster(const TRaster& R) {
-    constexpr int PixelSize = DL == TRowLayout::Bgr24 ? 3 : 4;
     const bool usesDest = RopUsesDest(R.Code);
-    const bool plainCopy =
-        SL == DL && SL != TRowLayout::Mono && R.Code == 0xCC && R.Skip == clNone && R.Contiguous;
+    const bool plainCopy = SL != TRowLayout::Mono && R.Code == 0xCC && R.Skip == clNone;
     const int width = R.Span.Width();
     for (int j = 0; j < R.Span.Height(); ++j) {
         int sy = R.Rows[j];
@@ -143,10 +181,11 @@ template <TRowLayout SL, TRowLayout DL> void RunRaster(const TRaster& R) {
         const std::uint8_t* source = R.Source != nullptr
                                          ? R.Source + static_cast<std::size_t>(sy) * R.SourceStride
                                          : nullptr;
-        if (plainCopy) {
-            std::memcpy(dest + R.Span.Left * PixelSize, source + R.Cols[0] * PixelSize,
-                        static_cast<std::size_t>(width) * PixelSize);
-            continue;
+        if constexpr (SL != TRowLayout::Mono && DL != TRowLayout::Mono) {
+            if (plainCopy) {
+                CopyRow<SL, DL>(R, source, dest);
+                continue;
+            }
         }
         for (int i = 0; i < width; ++i) {
             int sx = R.Cols[i];
@@ -175,7 +214,9 @@ std::vector<int> SampleMap(int SpanStart, int SpanLength, long long DestStart, l
     std::vector<int> map(SpanLength);
     for (int i = 0; i < SpanLength; ++i) {
         long long k = SpanStart + i - DestStart;
-        long long index = (2 * k + 1) * SourceLength / (2 * DestLength);
+        // Unscaled, each pixel takes its own: no division needed.
+        long long index =
+            SourceLength == DestLength ? k : (2 * k + 1) * SourceLength / (2 * DestLength);
         if (Flip)
             index = SourceLength - 1 - index;
         long long s = SourceStart + index;
@@ -418,7 +459,12 @@ void TCanvas::FillDevice(const TRect& R, TColor Color, TPenMode Mode) {
         constexpr TRowLayout L = decltype(layout)::value;
         for (int y = r.Top; y < r.Bottom; ++y) {
             std::uint8_t* row = FTarget->ScanLine(y);
-            if (Mode == pmCopy) {
+            if (Mode == pmCopy && L != TRowLayout::Mono && y > r.Top) {
+                // Every row of a plain fill is the first one again.
+                constexpr int Size = L == TRowLayout::Bgr24 ? 3 : 4;
+                std::memcpy(row + r.Left * Size, FTarget->ScanLine(r.Top) + r.Left * Size,
+                            static_cast<std::size_t>(r.Width()) * Size);
+            } else if (Mode == pmCopy) {
                 for (int x = r.Left; x < r.Right; ++x)
                     WritePixel<L>(row, x, Color);
             } else {

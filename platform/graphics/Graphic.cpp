@@ -171,6 +171,13 @@ void TGraphic::SaveToFile(const AnsiString& FileName) {
     mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
     // The owner stays where we may set it; otherwise the file becomes ours, as a new one would.
     bool owned = !exists || ::fchown(file.Fd(), st.st_uid, st.st_gid) == 0 || errno == EPERM;
+    // One sync, before the rename. A file system may write the new name to disk before the
+    // new file's contents (delayed allocation); after a crash the name would then hold an
+    // empty or partial file and the old one would be gone. Syncing the file first (fsync, so
+    // that its mode and owner come along) means that after a crash the name holds either the
+    // old file or the whole new one. Syncing the folder after the rename would only make the
+    // new name durable sooner: it protects no data, since until the file system commits the
+    // rename the old file stays under the name, so that is left to the file system.
     bool ok = owned && ::fchmod(file.Fd(), mode) == 0 && WriteAll(file.Fd(), data) &&
               ::fsync(file.Fd()) == 0;
     ok = file.Close() && ok;
@@ -178,8 +185,4 @@ void TGraphic::SaveToFile(const AnsiString& FileName) {
         ::unlink(temp.c_str());
         throw EFCreateError(FileName);
     }
-    // Make the rename itself durable; the data is already safe, so a failure here is not fatal.
-    TFileHandle folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Fd() >= 0)
-        ::fsync(folder.Fd());
 }

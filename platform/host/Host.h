@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Events.h"
+#include "platform/base/Region.h"
 #include "platform/base/Types.h"
 
 #include <cstdint>
@@ -62,7 +63,7 @@ class THostWindowEvents {
 public:
     virtual ~THostWindowEvents() = default;
     // Paint Area (client coordinates) into the surface now; the host then shows it.
-    virtual void HostPaint(const TRect& Area) = 0;
+    virtual void HostPaint(const TRegion& Area) = 0;
     virtual void HostMouse(const THostMouseEvent& Event) = 0;
     virtual void HostKey(const THostKeyEvent& Event) = 0;
     // Local files dropped on the window, in the drop's order, at a client point.
@@ -98,7 +99,7 @@ public:
     // Asks for a HostPaint of Area later (when the loop is idle).
     virtual void Invalidate(const TRect& Area) = 0;
     // Shows Area of the surface on the screen before returning.
-    virtual void PresentNow(const TRect& Area) = 0;
+    virtual void PresentNow(const TRegion& Area) = 0;
     virtual TPoint ClientOrigin() const = 0; // screen position of client (0, 0)
     virtual void SetCapture(bool Capture) = 0;
     virtual void SetAcceptDrops(bool Accept) = 0;

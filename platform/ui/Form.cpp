@@ -130,7 +130,7 @@ void TCustomForm::ResizeSurface() {
     FPaintCanvas->SetTarget(FSurface.get());
     if (FWindow != nullptr)
         FWindow->SetSurface(FSurface.get());
-    FDirty = {};
+    FDirty.Clear();
     InvalidateRect(ClientRect());
 }
 
@@ -150,8 +150,9 @@ void TCustomForm::SetVisible(bool Value) {
     if (Value) {
         Handle();
         TControl::SetVisible(true);
-        FDirty = {};
-        PaintRect(ClientRect());
+        // The window is shown first and painted whole at its first paint: the frame is as
+        // complete, and the window appears sooner.
+        InvalidateRect(ClientRect());
         FWindow->Show();
     } else {
         TControl::SetVisible(false);
@@ -166,34 +167,39 @@ void TCustomForm::InvalidateRect(const TRect& R) {
     TRect r = IntersectRect(R, ClientRect());
     if (IsRectEmpty(r))
         return;
-    FDirty = UnionRect(FDirty, r);
+    FDirty.Add(r);
     if (FWindow != nullptr)
         FWindow->Invalidate(r);
 }
 
-void TCustomForm::PaintRect(const TRect& R) {
-    TRect r = IntersectRect(R, ClientRect());
-    if (IsRectEmpty(r))
-        return;
-    if (RectContains(r, FDirty))
-        FDirty = {};
+void TCustomForm::PaintRegion(const TRegion& Area) {
     FPaintCanvas->SetTarget(FSurface.get());
-    PaintControls(FPaintCanvas.get(), r);
+    const TRect client = ClientRect();
+    for (const TRect& rect : Area.Rects()) {
+        const TRect r = IntersectRect(rect, client);
+        if (IsRectEmpty(r))
+            continue;
+        FDirty.Subtract(r);
+        PaintControls(FPaintCanvas.get(), r);
+    }
 }
 
 void TCustomForm::RepaintRect(const TRect& R) {
     TRect r = IntersectRect(R, ClientRect());
     if (IsRectEmpty(r))
         return;
-    PaintRect(r);
+    PaintRegion(r);
     if (FWindow != nullptr)
         FWindow->PresentNow(r);
 }
 
 void TCustomForm::Update() {
-    if (IsRectEmpty(FDirty))
+    if (FDirty.Empty())
         return;
-    RepaintRect(FDirty);
+    const TRegion dirty = FDirty;
+    PaintRegion(dirty);
+    if (FWindow != nullptr)
+        FWindow->PresentNow(dirty);
 }
 
 void TCustomForm::Invalidate() {
@@ -242,11 +248,12 @@ void TCustomForm::Dispatch(TMessage& Message) {
     }
 }
 
-void TCustomForm::HostPaint(const TRect& Area) {
+void TCustomForm::HostPaint(const TRegion& Area) {
     Application->Guard([&] {
-        TRect area = UnionRect(Area, FDirty);
-        FDirty = {};
-        PaintRect(area);
+        TRegion area = FDirty;
+        area.Add(Area);
+        FDirty.Clear();
+        PaintRegion(area);
     });
 }
 

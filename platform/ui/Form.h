@@ -113,19 +113,20 @@ public:
     TBitmap* Surface() const { return FSurface.get(); }
     TCanvas* Canvas() const { return FCanvas.get(); }
 
-    // Adds R (client coordinates) to the dirty area and asks the host for a paint.
+    // Adds R (client coordinates) to the dirty area and asks the host for a paint. The dirty
+    // area is a region: what lies between two invalidated rectangles is not painted again.
     void InvalidateRect(const TRect& R);
-    // Paints R into the surface now (the dirty area it covers is no longer dirty).
-    void PaintRect(const TRect& R);
+    // Paints Area into the surface now (the dirty area it covers is no longer dirty).
+    void PaintRegion(const TRegion& Area);
     // Paints R now and shows it on the screen before returning.
     void RepaintRect(const TRect& R);
     // Paints the whole dirty area now and shows it.
     void Update() override;
     void Invalidate() override;
     void Repaint() override;
-    TRect DirtyRect() const { return FDirty; }
+    const TRegion& Dirty() const { return FDirty; }
 
-    // Shows the window (creating it) and paints it whole.
+    // Shows the window (creating it); its first paint paints it whole.
     void Show() { SetVisible(true); }
     // Hides, or for the application's main form ends the application's loop; OnClose may
     // change what happens (caNone keeps the form, caFree frees it later).
@@ -137,7 +138,7 @@ public:
     void SetOnKeyDown(TKeyEvent Value) { FOnKeyDown = std::move(Value); }
 
     // THostWindowEvents.
-    void HostPaint(const TRect& Area) override;
+    void HostPaint(const TRegion& Area) override;
     void HostMouse(const THostMouseEvent& Event) override;
     void HostKey(const THostKeyEvent& Event) override;
     void HostDropFiles(const std::vector<AnsiString>& Paths, TPoint At) override;
@@ -158,7 +159,7 @@ private:
     std::unique_ptr<TBitmap> FSurface;
     std::unique_ptr<TCanvas> FCanvas;
     std::unique_ptr<TCanvas> FPaintCanvas; // the background painting's own, not Canvas()
-    TRect FDirty;
+    TRegion FDirty;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
     TPosition FPosition = poDesigned;

@@ -1,6 +1,7 @@
 #include "platform/ui/WinControl.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Region.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/GraphicControl.h"
 
@@ -98,31 +99,39 @@ void TWinControl::PaintControls(TCanvas* Canvas, const TRect& Area) {
     TRect area = IntersectRect(Area, ClientRect());
     if (IsRectEmpty(area))
         return;
-    // An opaque child that covers the whole area hides everything beneath it.
-    std::size_t first = 0;
-    bool background = true;
-    for (std::size_t i = FControls.size(); i-- > 0;) {
-        TControl* c = FControls[i];
-        if (c->Visible() && (c->ControlStyle() & csOpaque) != 0 &&
-            RectContains(c->BoundsRect(), area)) {
-            first = i;
-            background = false;
-            break;
-        }
-    }
-    if (background) {
-        Canvas->SaveState();
-        Canvas->IntersectClip(area);
-        PaintBackground(Canvas, area);
-        Canvas->RestoreState();
-    }
-    for (std::size_t i = first; i < FControls.size(); ++i) {
+    // What each control shows of the area: its part of it less what the opaque controls
+    // above it cover. A control that shows nothing is not painted at all, and one that shows
+    // a part paints only the box around that part (the opaque ones above paint the rest).
+    const std::size_t count = FControls.size();
+    std::vector<TRegion> shown(count);
+    TRegion background(area);
+    for (std::size_t i = count; i-- > 0;) {
         TControl* c = FControls[i];
         if (!c->Visible())
             continue;
-        TRect r = IntersectRect(c->BoundsRect(), area);
+        const TRect r = IntersectRect(c->BoundsRect(), area);
         if (IsRectEmpty(r))
             continue;
+        shown[i] = r;
+        for (std::size_t j = i + 1; j < count && !shown[i].Empty(); ++j) {
+            TControl* above = FControls[j];
+            if (above->Visible() && (above->ControlStyle() & csOpaque) != 0)
+                shown[i].Subtract(above->BoundsRect());
+        }
+        if ((c->ControlStyle() & csOpaque) != 0)
+            background.Subtract(r);
+    }
+    for (const TRect& r : background.Rects()) {
+        Canvas->SaveState();
+        Canvas->IntersectClip(r);
+        PaintBackground(Canvas, r);
+        Canvas->RestoreState();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (shown[i].Empty())
+            continue;
+        TControl* c = FControls[i];
+        TRect r = shown[i].BoundingRect();
         OffsetRect(r, -c->Left(), -c->Top());
         if (auto* graphic = dynamic_cast<TGraphicControl*>(c)) {
             graphic->PaintArea(r);

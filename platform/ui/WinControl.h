@@ -6,12 +6,6 @@
 
 class TCanvas;
 
-// Whether Inner lies wholly inside Outer.
-inline bool RectContains(const TRect& Outer, const TRect& Inner) {
-    return Inner.Left >= Outer.Left && Inner.Top >= Outer.Top && Inner.Right <= Outer.Right &&
-           Inner.Bottom <= Outer.Bottom;
-}
-
 // A control that holds other controls. Only forms have windows of their own: any other
 // TWinControl is a container painted on its form's surface (its Color, then its children).
 //
@@ -51,8 +45,8 @@ public:
     // Paints Area (client coordinates) onto Canvas, a canvas on the form's surface whose
     // origin is at this control's client top-left: the background (PaintBackground), then
     // each visible child that meets Area, in stacking order, each clipped to itself. Graphic
-    // children paint through their own canvas. A csOpaque child that covers all of Area
-    // spares the background and the children beneath it.
+    // children paint through their own canvas. What csOpaque children cover is not painted
+    // beneath them: neither the background nor a child hidden there entirely.
     void PaintControls(TCanvas* Canvas, const TRect& Area);
 
     void Dispatch(TMessage& Message) override;

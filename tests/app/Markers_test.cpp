@@ -247,6 +247,19 @@ TEST_F(Markers, NoneThenWhiteLettersShowsLettersAgain) {
     ExpectMarkers(Letters, clWhite, true);
 }
 
+TEST_F(Markers, AModeChangeRepaintsTheMarkersAndNothingBetweenThem) {
+    // A mark on the surface between the markers: nothing may paint over it.
+    MainForm1->Surface()->SetPixel(180, 80, clFuchsia);
+    MainForm1->N10Click(nullptr);
+    for (TShadowLabel* label : Labels())
+        EXPECT_TRUE(MainForm1->Dirty().Intersects(label->BoundsRect())) << label->Name();
+    EXPECT_FALSE(MainForm1->Dirty().Contains({180, 80}));
+    EXPECT_FALSE(MainForm1->Dirty().Contains({60, 240}));
+    Host.ProcessMessages();
+    ExpectMarkers(Letters, clWhite, true);
+    EXPECT_EQ(MainForm1->Surface()->GetPixel(180, 80), clFuchsia);
+}
+
 // Where the marker's text leaves ink, in its own coordinates (its font without
 // antialiasing, as the test sets it).
 std::vector<bool> Ink(TShadowLabel* L) {

@@ -181,10 +181,9 @@ TEST_P(ShadowLabelRepaint, InvalidatesOnlyWhereTheRulesSay) {
     if (c.Before)
         c.Before(label);
     Host.ProcessMessages();
-    ASSERT_TRUE(IsRectEmpty(form->DirtyRect()));
+    ASSERT_TRUE(form->Dirty().Empty());
     c.Change(label);
-    const TRect dirty = form->DirtyRect();
-    EXPECT_EQ(!IsRectEmpty(IntersectRect(dirty, label->BoundsRect())), c.Repaints);
+    EXPECT_EQ(form->Dirty().Intersects(label->BoundsRect()), c.Repaints);
 }
 
 void Use(TShadowLabel* L, TTextGradation G) {

@@ -60,7 +60,7 @@ protected:
     // Paints what is pending, so later invalidations stand out.
     void Settle() { Host.ProcessMessages(); }
     bool Dirty(const TControl* Control) const {
-        return !IsRectEmpty(IntersectRect(Form->DirtyRect(), Control->BoundsRect()));
+        return Form->Dirty().Intersects(Control->BoundsRect());
     }
     // A pixel of the form's surface, in Control's client coordinates.
     TColor At(const TControl* Control, int X, int Y) const {

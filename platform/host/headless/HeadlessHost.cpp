@@ -123,7 +123,7 @@ bool THeadlessHost::HasPendingWork() const {
     if (!FPosted.empty())
         return true;
     return std::any_of(FWindows.begin(), FWindows.end(), [](const THeadlessWindow* window) {
-        return window->Visible() && !IsRectEmpty(window->DirtyArea());
+        return window->Visible() && !window->DirtyArea().Empty();
     });
 }
 

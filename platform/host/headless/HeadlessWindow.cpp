@@ -56,12 +56,14 @@ void THeadlessWindow::Show() {
 }
 
 void THeadlessWindow::Invalidate(const TRect& Area) {
-    FDirty = UnionRect(FDirty, IntersectRect(Area, ClientRect()));
+    FDirty.Add(IntersectRect(Area, ClientRect()));
 }
 
-void THeadlessWindow::PresentNow(const TRect& Area) {
-    if (FSurface != nullptr)
-        CopyArea(*FSurface, FScreen, Area);
+void THeadlessWindow::PresentNow(const TRegion& Area) {
+    if (FSurface == nullptr)
+        return;
+    for (const TRect& r : Area.Rects())
+        CopyArea(*FSurface, FScreen, r);
 }
 
 void THeadlessWindow::SetCapture(bool Capture) {
@@ -69,10 +71,10 @@ void THeadlessWindow::SetCapture(bool Capture) {
 }
 
 void THeadlessWindow::PaintDirty() {
-    if (!FVisible || IsRectEmpty(FDirty))
+    if (!FVisible || FDirty.Empty())
         return;
-    const TRect area = FDirty;
-    FDirty = {};
+    const TRegion area = FDirty;
+    FDirty.Clear();
     ++FPaintCount;
     FEvents->HostPaint(area);
     PresentNow(area);

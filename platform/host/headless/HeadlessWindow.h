@@ -26,7 +26,7 @@ public:
     void Hide() override { FVisible = false; }
     bool Visible() const override { return FVisible; }
     void Invalidate(const TRect& Area) override;
-    void PresentNow(const TRect& Area) override;
+    void PresentNow(const TRegion& Area) override;
     TPoint ClientOrigin() const override { return {FParams.Left, FParams.Top}; }
     void SetCapture(bool Capture) override;
     void SetAcceptDrops(bool Accept) override { FAcceptDrops = Accept; }
@@ -41,7 +41,7 @@ public:
     const TBitmap& Icon() const { return FIcon; }
     bool AcceptsDrops() const { return FAcceptDrops; }
     // The area waiting for a paint; empty when everything shown is up to date.
-    TRect DirtyArea() const { return FDirty; }
+    const TRegion& DirtyArea() const { return FDirty; }
     int PaintCount() const { return FPaintCount; }
     THostWindowEvents& Events() const { return *FEvents; }
 
@@ -56,7 +56,7 @@ private:
     const TBitmap* FSurface = nullptr;
     TBitmap FScreen;
     TBitmap FIcon;
-    TRect FDirty;
+    TRegion FDirty;
     bool FVisible = false;
     bool FAcceptDrops = false;
     int FPaintCount = 0;

@@ -29,6 +29,20 @@ TRect ToTRect(const QRect& Rect) {
     return Bounds(Rect.x(), Rect.y(), Rect.width(), Rect.height());
 }
 
+TRegion ToTRegion(const QRegion& Region) {
+    TRegion region;
+    for (const QRect& rect : Region)
+        region.Add(ToTRect(rect));
+    return region;
+}
+
+QRegion ToQRegion(const TRegion& Region) {
+    QRegion region;
+    for (const TRect& rect : Region.Rects())
+        region += ToQRect(rect);
+    return region;
+}
+
 bool ButtonOf(Qt::MouseButton Qt, TMouseButton& Button) {
     switch (Qt) {
     case Qt::LeftButton:
@@ -70,7 +84,7 @@ protected:
     void paintEvent(QPaintEvent* Event) override {
         const QRegion dirty = FWindow.TakeDirty(Event->region());
         if (!dirty.isEmpty())
-            FWindow.Events().HostPaint(ToTRect(dirty.boundingRect()));
+            FWindow.Events().HostPaint(ToTRegion(dirty));
         const TBitmap* surface = FWindow.Surface();
         QPainter painter(this);
         if (surface == nullptr || surface->Empty()) {
@@ -308,12 +322,12 @@ void TQtWindow::Invalidate(const TRect& Area) {
     FWidget->update(rect);
 }
 
-void TQtWindow::PresentNow(const TRect& Area) {
-    const QRect rect = ToQRect(Area) & FWidget->rect();
-    if (rect.isEmpty())
+void TQtWindow::PresentNow(const TRegion& Area) {
+    const QRegion region = ToQRegion(Area) & FWidget->rect();
+    if (region.isEmpty())
         return;
-    FDirty -= rect;
-    FWidget->repaint(rect);
+    FDirty -= region;
+    FWidget->repaint(region);
 }
 
 QRegion TQtWindow::TakeDirty(const QRegion& Region) {

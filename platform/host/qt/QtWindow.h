@@ -34,7 +34,7 @@ public:
     void Hide() override;
     bool Visible() const override;
     void Invalidate(const TRect& Area) override;
-    void PresentNow(const TRect& Area) override;
+    void PresentNow(const TRegion& Area) override;
     TPoint ClientOrigin() const override;
     void SetCapture(bool Capture) override;
     void SetAcceptDrops(bool Accept) override;

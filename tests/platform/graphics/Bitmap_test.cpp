@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using Rows = std::vector<std::string>;
 
@@ -159,6 +160,28 @@ TEST(Bitmap, AssignIsADeepCopy) {
     EXPECT_TRUE(copy.Empty());
     TCanvas canvas;
     EXPECT_THROW(copy.Assign(&canvas), EConvertError);
+}
+
+TEST(Bitmap, AssignSharesThePixelsUntilEitherSideWrites) {
+    // Handing a bitmap on copies nothing; the first write on either side copies.
+    for (bool writeSource : {false, true}) {
+        auto source = MakeBitmap({"rg", "by"}, pf32bit);
+        TBitmap copy;
+        copy.Assign(source.get());
+        TBitmap third;
+        third.Assign(&copy);
+        EXPECT_EQ(std::as_const(copy).ScanLine(0), std::as_const(*source).ScanLine(0));
+        EXPECT_EQ(std::as_const(third).ScanLine(1), std::as_const(*source).ScanLine(1));
+        TBitmap& written = writeSource ? *source : copy;
+        written.Canvas()->Brush()->SetColor(clBlack);
+        written.Canvas()->FillRect(Rect(0, 0, 1, 1));
+        written.SetPixel(1, 1, clWhite);
+        EXPECT_EQ(Picture(written), (Rows{"#g", "b."})) << writeSource;
+        const TBitmap& other = writeSource ? copy : *source;
+        EXPECT_EQ(Picture(other), (Rows{"rg", "by"})) << writeSource;
+        EXPECT_EQ(Picture(third), (Rows{"rg", "by"})) << writeSource;
+        EXPECT_NE(std::as_const(written).ScanLine(0), std::as_const(other).ScanLine(0));
+    }
 }
 
 TEST(Bitmap, TransparentColourDefaultsToTheBottomLeftPixel) {

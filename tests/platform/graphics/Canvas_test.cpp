@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using Rows = std::vector<std::string>;
@@ -241,6 +243,51 @@ TEST(Canvas, StretchSamplingIsExactIntegerArithmetic) {
             }
         }
     }
+}
+
+TEST(Canvas, PlainCopiesBetweenRowLayoutsMatchTheSampledPixels) {
+    // Whole rows are copied or converted where the columns follow one another; scaled,
+    // mirrored and clipped copies take each sampled pixel. Every way gives the same pixels,
+    // and a 32-bit pixel's fourth byte is 0 unless it came from a 32-bit source.
+    struct TPlacement {
+        const char* Name;
+        int Left, Right; // destination columns, Right < Left mirrors
+    };
+    const TPlacement placements[] = {
+        {"same size", 1, 1 + 7}, {"grown", 0, 15},        {"shrunk", 2, 5},
+        {"mirrored", 8, 1},      {"off the left", -3, 4},
+    };
+    for (TPixelFormat sourceFormat : {pf24bit, pf32bit})
+        for (TPixelFormat destFormat : {pf24bit, pf32bit})
+            for (const TPlacement& p : placements) {
+                TBitmap source;
+                source.SetPixelFormat(sourceFormat);
+                source.SetSize(7, 2);
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < 7; ++x)
+                        source.SetPixel(x, y, RGB(30 * x + 1, 100 * y + 2, 3 * x + y));
+                auto dest = MakeFilled(16, 2, clWhite, destFormat);
+                dest->Canvas()->CopyRect(Rect(p.Left, 0, p.Right, 2), source.Canvas(),
+                                         Rect(0, 0, 7, 2));
+                const int left = std::min(p.Left, p.Right);
+                const int width = std::abs(p.Right - p.Left);
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < 16; ++x) {
+                        TColor expected = clWhite;
+                        if (x >= left && x < left + width) {
+                            int sx = (2 * (x - left) + 1) * 7 / (2 * width);
+                            if (p.Right < p.Left)
+                                sx = 6 - sx;
+                            expected = source.GetPixel(sx, y);
+                        }
+                        ASSERT_EQ(dest->GetPixel(x, y), expected)
+                            << p.Name << " " << BitsPerPixel(sourceFormat) << " to "
+                            << BitsPerPixel(destFormat) << " at " << x << "," << y;
+                        if (destFormat == pf32bit && sourceFormat == pf24bit) {
+                            ASSERT_EQ(dest->ScanLine(y)[4 * x + 3], 0) << p.Name << " at " << x;
+                        }
+                    }
+            }
 }
 
 TEST(Canvas, CopyRectDropsWhatFallsOutsideAndReadsNothingOutsideTheSource) {

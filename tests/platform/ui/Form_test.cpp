@@ -62,10 +62,10 @@ TEST_F(PaintTest, InvalidatePaintsLaterRepaintPaintsAndShowsNow) {
     p->Fill = clBlue;
     p->Invalidate();
     EXPECT_EQ(w.ScreenPixel(5, 5), clRed); // nothing until the loop comes round
-    EXPECT_FALSE(IsRectEmpty(form->DirtyRect()));
+    EXPECT_FALSE(form->Dirty().Empty());
     Host.ProcessMessages();
     EXPECT_EQ(w.ScreenPixel(5, 5), clBlue);
-    EXPECT_TRUE(IsRectEmpty(form->DirtyRect()));
+    EXPECT_TRUE(form->Dirty().Empty());
 
     p->Fill = clLime;
     int paints = p->Paints;
@@ -107,6 +107,58 @@ TEST_F(PaintTest, AnOpaqueControlSparesWhatLiesBeneathIt) {
     top->Repaint();
     EXPECT_EQ(beneath->Paints, before + 1);
     EXPECT_EQ(Window(form).ScreenPixel(5, 5), clBlue);
+}
+
+TEST_F(PaintTest, OnlyWhatOpaqueControlsLeaveUncoveredIsPaintedBeneathThem) {
+    TForm* form = NewForm(40, 20);
+    TProbe* beneath = NewProbe(form, Bounds(0, 0, 20, 10), clRed);
+    TProbe* left = NewProbe(form, Bounds(0, 0, 10, 10), clBlue);
+    TProbe* right = NewProbe(form, Bounds(10, 0, 10, 10), clLime);
+    for (TProbe* p : {left, right})
+        p->SetControlStyle(p->ControlStyle() | csOpaque);
+    Host.ProcessMessages();
+    // Two opaque controls side by side hide it together, though neither covers it alone.
+    int before = beneath->Paints;
+    form->Repaint();
+    EXPECT_EQ(beneath->Paints, before);
+    // Once a gap opens between them it paints, and shows only there.
+    right->SetLeft(12);
+    form->Repaint();
+    EXPECT_EQ(beneath->Paints, before + 1);
+    const THeadlessWindow& w = Window(form);
+    struct TCase {
+        int X;
+        TColor Color;
+    };
+    for (const TCase& c : {TCase{9, clBlue}, TCase{10, clRed}, TCase{11, clRed}, TCase{12, clLime},
+                           TCase{21, clLime}, TCase{22, clWhite}})
+        EXPECT_EQ(w.ScreenPixel(c.X, 5), c.Color) << c.X;
+    EXPECT_EQ(w.ScreenPixel(5, 12), clWhite);
+}
+
+TEST_F(PaintTest, TwoInvalidatedAreasRepaintNothingBetweenThem) {
+    TForm* form = NewForm(60, 20);
+    TProbe* a = NewProbe(form, Bounds(0, 0, 10, 10), clRed);
+    TProbe* between = NewProbe(form, Bounds(20, 0, 10, 10), clRed);
+    TProbe* b = NewProbe(form, Bounds(40, 0, 10, 10), clRed);
+    Host.ProcessMessages();
+    const int paints = between->Paints;
+    a->Fill = clBlue;
+    b->Fill = clBlue;
+    between->Fill = clLime; // not invalidated: the screen must not change there
+    // The form's background between them must not be painted either.
+    form->Surface()->SetPixel(15, 5, clYellow);
+    a->Invalidate();
+    b->Invalidate();
+    EXPECT_FALSE(form->Dirty().Contains({15, 5}));
+    Host.ProcessMessages();
+    const THeadlessWindow& w = Window(form);
+    EXPECT_EQ(w.ScreenPixel(5, 5), clBlue);
+    EXPECT_EQ(w.ScreenPixel(45, 5), clBlue);
+    EXPECT_EQ(between->Paints, paints);
+    EXPECT_EQ(w.ScreenPixel(25, 5), clRed);
+    EXPECT_EQ(form->Surface()->GetPixel(15, 5), clYellow);
+    EXPECT_TRUE(form->Dirty().Empty());
 }
 
 TEST_F(PaintTest, ResizingTheFormResizesItsSurface) {

@@ -21,11 +21,12 @@ public:
         Window->SetSurface(&Surface);
     }
 
-    void HostPaint(const TRect& Area) override {
+    void HostPaint(const TRegion& Area) override {
         Paints.push_back(Area);
-        for (int y = Area.Top; y < Area.Bottom; ++y)
-            for (int x = Area.Left; x < Area.Right; ++x)
-                Surface.SetPixel(x, y, PaintColor);
+        for (const TRect& r : Area.Rects())
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x)
+                    Surface.SetPixel(x, y, PaintColor);
     }
     void HostMouse(const THostMouseEvent& Event) override { Mouse.push_back(Event); }
     void HostKey(const THostKeyEvent& Event) override { Keys.push_back(Event); }
@@ -38,7 +39,7 @@ public:
     TBitmap Surface;
     std::unique_ptr<THeadlessWindow> Window;
     TColor PaintColor = clRed;
-    std::vector<TRect> Paints;
+    std::vector<TRegion> Paints;
     std::vector<THostMouseEvent> Mouse;
     std::vector<THostKeyEvent> Keys;
     std::vector<std::vector<AnsiString>> Drops;
@@ -61,18 +62,22 @@ TEST(HeadlessHost, PaintsInvalidAreasOnlyWhenTheLoopRuns) {
     EXPECT_TRUE(form.Paints.empty());
     host.ProcessMessages();
     ASSERT_EQ(form.Paints.size(), 1u);
-    EXPECT_EQ(form.Paints[0], Rect(0, 0, 40, 30));
+    EXPECT_EQ(form.Paints[0].Rects(), std::vector<TRect>{Rect(0, 0, 40, 30)});
     EXPECT_EQ(form.Window->ScreenPixel(39, 29), clRed);
 
-    // Two invalidations are painted as one area; the screen changes only there.
+    // Two invalidations are painted in one go, each where it is; the screen changes only
+    // there, not between them.
     form.PaintColor = clBlue;
     form.Window->Invalidate(Rect(2, 2, 4, 4));
     form.Window->Invalidate(Rect(6, 3, 8, 5));
     EXPECT_EQ(form.Window->ScreenPixel(3, 3), clRed);
     host.ProcessMessages();
     ASSERT_EQ(form.Paints.size(), 2u);
-    EXPECT_EQ(form.Paints[1], Rect(2, 2, 8, 5));
+    EXPECT_EQ(form.Paints[1].BoundingRect(), Rect(2, 2, 8, 5));
+    EXPECT_FALSE(form.Paints[1].Contains({5, 3}));
     EXPECT_EQ(form.Window->ScreenPixel(3, 3), clBlue);
+    EXPECT_EQ(form.Window->ScreenPixel(7, 4), clBlue);
+    EXPECT_EQ(form.Window->ScreenPixel(5, 3), clRed);
     EXPECT_EQ(form.Window->ScreenPixel(8, 3), clRed);
     host.ProcessMessages();
     EXPECT_EQ(form.Paints.size(), 2u);

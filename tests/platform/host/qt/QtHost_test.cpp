@@ -73,11 +73,12 @@ public:
     // Each pixel its own colour, so that a shift or a scale shows.
     static TColor Pattern(int X, int Y) { return RGB(X * 5, Y * 7, (X + Y) % 2 ? 200 : 30); }
 
-    void HostPaint(const TRect& Area) override {
-        Paints.push_back(Area);
-        for (int y = Area.Top; y < Area.Bottom; ++y)
-            for (int x = Area.Left; x < Area.Right; ++x)
-                Surface.SetPixel(x, y, Pattern(x, y));
+    void HostPaint(const TRegion& Area) override {
+        Paints.push_back(Area.BoundingRect());
+        for (const TRect& r : Area.Rects())
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x)
+                    Surface.SetPixel(x, y, Pattern(x, y));
     }
     void HostMouse(const THostMouseEvent& Event) override {
         if (Event.Kind == THostMouseEvent::Leave)
