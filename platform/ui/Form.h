@@ -116,9 +116,8 @@ public:
     // origin at the client top-left. Both read exactly what the window shows.
     TBitmap* Surface() const { return FSurface.get(); }
     TCanvas* Canvas() const { return FCanvas.get(); }
-    // The board at the window's device pixel ratio (DeviceScale times the client size), while
-    // that ratio is above 1; else empty, with DeviceScale 1.
-    const TBitmap* DeviceSurface() const { return FDeviceSurface.get(); }
+    // The window's device pixel ratio while it is above 1, at which the form paints its
+    // device surface (DeviceScale times the client size); else 1.
     int DeviceScale() const { return FDeviceScale; }
     // Where the controls paint: the surface, or the device surface during its pass, and the
     // scale of that pass.
@@ -128,7 +127,8 @@ public:
     // Adds R (client coordinates) to the dirty area and asks the host for a paint. The dirty
     // area is a region: what lies between two invalidated rectangles is not painted again.
     void InvalidateRect(const TRect& R);
-    // Paints Area into the surface now (the dirty area it covers is no longer dirty).
+    // Paints Area into the surface now, and into the device surface where there is one (the
+    // dirty area it covers is no longer dirty).
     void PaintRegion(const TRegion& Area);
     // Paints R now and shows it on the screen before returning.
     void RepaintRect(const TRect& R);
