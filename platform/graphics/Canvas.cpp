@@ -368,8 +368,9 @@ TCanvas::TCanvas(TBitmap* Target) : TCanvas() {
 
 TCanvas::~TCanvas() = default;
 
-void TCanvas::SetTarget(TBitmap* Value) {
+void TCanvas::SetTarget(TBitmap* Value, int Scale) {
     FTarget = Value;
+    FScale = std::max(Scale, 1);
     FState = TState{{}, Unbounded};
     FSaved.clear();
 }
@@ -410,11 +411,15 @@ TPoint TCanvas::Origin() const {
 }
 
 void TCanvas::IntersectClip(const TRect& R) {
-    FState.Clip = IntersectRect(FState.Clip, ToDevice(R));
+    FState.Clip = IntersectRect(FState.Clip, ToLogical(R));
 }
 
 TRect TCanvas::ClipRect() const {
-    TRect clip = DeviceClip();
+    if (FTarget == nullptr)
+        return {};
+    // The target's logical size: a partly covered last pixel still counts.
+    TRect clip = IntersectRect(FState.Clip, Rect(0, 0, (FTarget->Width() + FScale - 1) / FScale,
+                                                 (FTarget->Height() + FScale - 1) / FScale));
     if (IsRectEmpty(clip))
         return {};
     OffsetRect(clip, -FState.Origin.X, -FState.Origin.Y);
@@ -424,29 +429,36 @@ TRect TCanvas::ClipRect() const {
 TRect TCanvas::DeviceClip() const {
     if (FTarget == nullptr)
         return {};
-    return IntersectRect(FState.Clip, Rect(0, 0, FTarget->Width(), FTarget->Height()));
+    return IntersectRect(Scaled(FState.Clip), Rect(0, 0, FTarget->Width(), FTarget->Height()));
 }
 
-TRect TCanvas::ToDevice(const TRect& R) const {
+TRect TCanvas::ToLogical(const TRect& R) const {
     long long x = FState.Origin.X;
     long long y = FState.Origin.Y;
     return ClampedRect(R.Left + x, R.Top + y, R.Right + x, R.Bottom + y);
 }
 
+TRect TCanvas::Scaled(const TRect& R) const {
+    if (FScale == 1)
+        return R;
+    long long s = FScale;
+    return ClampedRect(R.Left * s, R.Top * s, R.Right * s, R.Bottom * s);
+}
+
+TRect TCanvas::ToDevice(const TRect& R) const {
+    return Scaled(ToLogical(R));
+}
+
 TColor TCanvas::Pixels(int X, int Y) const {
-    TPoint p{Clamp(static_cast<long long>(X) + FState.Origin.X),
-             Clamp(static_cast<long long>(Y) + FState.Origin.Y)};
+    TRect pixel = ToDevice(Rect(X, Y, X + 1, Y + 1));
+    TPoint p{pixel.Left, pixel.Top};
     if (!PtInRect(DeviceClip(), p))
         return clNone;
     return FTarget->GetPixel(p.X, p.Y);
 }
 
 void TCanvas::SetPixels(int X, int Y, TColor Color) {
-    TPoint p{Clamp(static_cast<long long>(X) + FState.Origin.X),
-             Clamp(static_cast<long long>(Y) + FState.Origin.Y)};
-    if (!PtInRect(DeviceClip(), p))
-        return;
-    FTarget->SetPixel(p.X, p.Y, ColorToRGB(Color));
+    FillDevice(ToDevice(Rect(X, Y, X + 1, Y + 1)), ColorToRGB(Color), pmCopy);
     Changed();
 }
 
@@ -486,14 +498,14 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
         std::swap(X1, X2);
     if (Y1 > Y2)
         std::swap(Y1, Y2);
-    TRect r = ToDevice(Rect(X1, Y1, X2, Y2));
+    TRect r = ToLogical(Rect(X1, Y1, X2, Y2));
     TPenMode mode = FPen->Mode();
     bool brush = FBrush->Style() != bsClear;
     TColor brushColor = ColorToRGB(FBrush->Color());
     if (FPen->Style() == psClear) {
         // Without an outline the shape ends one pixel short on the right and bottom.
         if (brush)
-            FillDevice(Rect(r.Left, r.Top, r.Right - 1, r.Bottom - 1), brushColor, mode);
+            FillDevice(Scaled(Rect(r.Left, r.Top, r.Right - 1, r.Bottom - 1)), brushColor, mode);
         Changed();
         return;
     }
@@ -504,7 +516,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
                             static_cast<long long>(r.Right) + w / 2,
                             static_cast<long long>(r.Bottom) + w / 2);
     if (brush)
-        FillDevice(Rect(outer.Left + w, outer.Top + w, outer.Right - w, outer.Bottom - w),
+        FillDevice(Scaled(Rect(outer.Left + w, outer.Top + w, outer.Right - w, outer.Bottom - w)),
                    brushColor, mode);
     TColor penColor = ColorToRGB(FPen->Color());
     if (w == 1 && DashPattern(FPen->Style()) != nullptr) {
@@ -521,10 +533,11 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
         int innerBottom = std::max(outer.Bottom - w, innerTop);
         int innerLeft = std::min(outer.Left + w, outer.Right);
         int innerRight = std::max(outer.Right - w, innerLeft);
-        FillDevice(Rect(outer.Left, outer.Top, outer.Right, innerTop), penColor, mode);
-        FillDevice(Rect(outer.Left, innerBottom, outer.Right, outer.Bottom), penColor, mode);
-        FillDevice(Rect(outer.Left, innerTop, innerLeft, innerBottom), penColor, mode);
-        FillDevice(Rect(innerRight, innerTop, outer.Right, innerBottom), penColor, mode);
+        FillDevice(Scaled(Rect(outer.Left, outer.Top, outer.Right, innerTop)), penColor, mode);
+        FillDevice(Scaled(Rect(outer.Left, innerBottom, outer.Right, outer.Bottom)), penColor,
+                   mode);
+        FillDevice(Scaled(Rect(outer.Left, innerTop, innerLeft, innerBottom)), penColor, mode);
+        FillDevice(Scaled(Rect(innerRight, innerTop, outer.Right, innerBottom)), penColor, mode);
     }
     Changed();
 }
@@ -544,6 +557,14 @@ void TCanvas::LineTo(int X, int Y) {
 }
 
 void TCanvas::LineDevice(long long X1, long long Y1, long long X2, long long Y2, int& Dash) {
+    // At a scale the line runs between the centres of its end pixels' blocks, and each step
+    // paints a square of the pen's width in target pixels: the squares of the first and of
+    // the last step cover the first and last logical pixels' blocks exactly.
+    const long long s = FScale;
+    X1 = X1 * s + s / 2;
+    Y1 = Y1 * s + s / 2;
+    X2 = X2 * s + s / 2;
+    Y2 = Y2 * s + s / 2;
     long long dx = X2 - X1;
     long long dy = Y2 - Y1;
     bool xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -552,12 +573,14 @@ void TCanvas::LineDevice(long long X1, long long Y1, long long X2, long long Y2,
     int stepMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
     int stepMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
     int startDash = Dash;
-    Dash = static_cast<int>((Dash + major) % DashPeriod);
+    Dash = static_cast<int>((Dash + major / s) % DashPeriod);
     TRect clip = DeviceClip();
     if (FPen->Style() == psClear || major == 0 || IsRectEmpty(clip))
         return;
 
-    int w = std::max(FPen->Width(), 1);
+    const int penWidth = std::max(FPen->Width(), 1);
+    const long long w = penWidth * s;
+    const long long lead = s / 2 + s * (penWidth / 2);
     // Only the steps whose major coordinate can touch the clip are visited.
     long long m0 = xMajor ? X1 : Y1;
     long long lo = (xMajor ? clip.Left : clip.Top) - w;
@@ -565,7 +588,7 @@ void TCanvas::LineDevice(long long X1, long long Y1, long long X2, long long Y2,
     long long first = stepMajor > 0 ? lo - m0 : m0 - hi + 1;
     long long last = stepMajor > 0 ? hi - m0 : m0 - lo + 1;
     first = std::max(first, 0LL);
-    last = std::min(last, major);
+    last = std::min(last, major - s + 1);
 
     const TDashPattern* pattern = DashPattern(FPen->Style());
     TColor color = ColorToRGB(FPen->Color()) & 0xFFFFFF;
@@ -573,7 +596,9 @@ void TCanvas::LineDevice(long long X1, long long Y1, long long X2, long long Y2,
     WithRowLayout(FTarget->PixelFormat(), [&](auto layout) {
         constexpr TRowLayout L = decltype(layout)::value;
         for (long long i = first; i < last; ++i) {
-            if (!DashOn(pattern, startDash + i))
+            // A square lies wholly in one dash, so dashes keep their logical ends.
+            if (!DashOn(pattern, startDash + i / s) ||
+                !DashOn(pattern, startDash + (i + s - 1) / s))
                 continue;
             long long along = m0 + i * stepMajor;
             // The pixel nearest the ideal line; a tie goes back toward the start.
@@ -582,7 +607,7 @@ void TCanvas::LineDevice(long long X1, long long Y1, long long X2, long long Y2,
             long long x = xMajor ? along : across;
             long long y = xMajor ? across : along;
             if (w > 1) {
-                FillDevice(ClampedRect(x - w / 2, y - w / 2, x - w / 2 + w, y - w / 2 + w), color,
+                FillDevice(ClampedRect(x - lead, y - lead, x - lead + w, y - lead + w), color,
                            mode);
                 continue;
             }
@@ -689,7 +714,7 @@ void TCanvas::StretchBitmap(const TRect& Dest, const TBitmap* Source, const TRec
 void TCanvas::TextOut(int X, int Y, const AnsiString& Text) {
     TTextFace& face = FaceForFont(*FFont);
     int width = RunWidth(face, Text);
-    TTextTarget target{FTarget, FState.Origin, DeviceClip()};
+    TTextTarget target{FTarget, FState.Origin, DeviceClip(), FScale};
     // A solid brush fills the text cell first, as an opaque background.
     if (FBrush->Style() == bsSolid)
         FillTextRect(target, Bounds(X, Y, width, face.Height()), ColorToRGB(FBrush->Color()));
@@ -701,7 +726,7 @@ void TCanvas::TextOut(int X, int Y, const AnsiString& Text) {
 
 void TCanvas::TextRect(const TRect& Rect, int X, int Y, const AnsiString& Text) {
     TTextFace& face = FaceForFont(*FFont);
-    TTextTarget target{FTarget, FState.Origin, IntersectRect(DeviceClip(), ToDevice(Rect))};
+    TTextTarget target{FTarget, FState.Origin, IntersectRect(DeviceClip(), ToDevice(Rect)), FScale};
     if (FBrush->Style() == bsSolid)
         FillTextRect(target, Rect, ColorToRGB(FBrush->Color()));
     DrawRun(target, face, X, Y, Text, 0, ColorToRGB(FFont->Color()) & 0xFFFFFF, MonoQuality(*FFont),
@@ -734,10 +759,9 @@ bool StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
         if (Source == nullptr || Source->Target() == nullptr)
             return false;
         source = Source->Target();
-        TPoint o = Source->Origin();
-        long long x = static_cast<long long>(XSrc) + o.X;
-        long long y = static_cast<long long>(YSrc) + o.Y;
-        sourceRect = ClampedRect(x, y, x + SrcWidth, y + SrcHeight);
+        sourceRect =
+            Source->ToDevice(ClampedRect(XSrc, YSrc, static_cast<long long>(XSrc) + SrcWidth,
+                                         static_cast<long long>(YSrc) + SrcHeight));
     }
     Dest->StretchBitmap(
         ClampedRect(X, Y, static_cast<long long>(X) + Width, static_cast<long long>(Y) + Height),

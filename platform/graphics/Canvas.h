@@ -99,6 +99,13 @@ private:
 // child by saving the state, moving the origin to the child and clipping to it.
 // Rules: rectangles are half-open; Rectangle with a clear pen fills one pixel short on the
 // right and bottom; LineTo stops before its end point; stretching is nearest neighbour.
+//
+// A canvas with a scale above 1 draws the same logical picture on a target that many times
+// larger (a high-density copy of a form): every coordinate, origin and clip stays logical and
+// each logical pixel covers Scale x Scale target pixels. Fills, outlines and lines are laid
+// out in logical pixels and drawn at the target's resolution, text is rendered by the font at
+// the scaled size, and a bitmap drawn on it is sampled from its own pixels at the target size
+// (so one built in logical pixels repeats whole pixels).
 class TCanvas : public TPersistent {
 public:
     TCanvas();
@@ -107,7 +114,9 @@ public:
     AnsiString ClassName() const override { return "TCanvas"; }
 
     TBitmap* Target() const { return FTarget; }
-    void SetTarget(TBitmap* Value);
+    // Resets the state; Scale is how many target pixels a logical pixel spans each way.
+    void SetTarget(TBitmap* Value, int Scale = 1);
+    int Scale() const { return FScale; }
 
     // The device-context view of the canvas, for DrawText, BitBlt and friends.
     TCanvas* Handle() { return this; }
@@ -128,7 +137,8 @@ public:
     TColor BkColor() const { return FBkColor; }
     void SetBkColor(TColor Value) { FBkColor = Value; }
 
-    // State: origin (where canvas (0, 0) lies on the target) and clip (target coordinates).
+    // State: origin (where canvas (0, 0) lies on the target) and clip (target coordinates), in
+    // logical pixels.
     void SaveState();
     void RestoreState();
     // Moves the origin by (DX, DY) in the current coordinates.
@@ -138,6 +148,9 @@ public:
     void IntersectClip(const TRect& R);
     // The clip rectangle in the current coordinates.
     TRect ClipRect() const;
+    // A rectangle in the current coordinates, and the clip, as target pixels.
+    TRect ToDevice(const TRect& R) const;
+    TRect DeviceClip() const;
 
     TColor Pixels(int X, int Y) const;
     void SetPixels(int X, int Y, TColor Color);
@@ -176,16 +189,19 @@ private:
         TRect Clip;
     };
 
-    // The clip on the target in target coordinates; empty without a target.
-    TRect DeviceClip() const;
-    TRect ToDevice(const TRect& R) const;
+    // R (current coordinates) moved by the origin, still in logical pixels.
+    TRect ToLogical(const TRect& R) const;
+    // A logical rectangle (origin applied) as target pixels.
+    TRect Scaled(const TRect& R) const;
     // Fills a target rectangle (clipped here) with Color combined by the pen mode.
     void FillDevice(const TRect& R, TColor Color, TPenMode Mode);
-    // Paints the line from (X1, Y1) to (X2, Y2) in target coordinates, without its end
-    // point, in the pen; Dash is where the pen's dash pattern stands and moves on.
+    // Paints the line from (X1, Y1) to (X2, Y2) in logical coordinates (origin applied),
+    // without its end point, in the pen at the target's resolution; Dash is where the pen's
+    // dash pattern stands and moves on.
     void LineDevice(long long X1, long long Y1, long long X2, long long Y2, int& Dash);
 
     TBitmap* FTarget = nullptr;
+    int FScale = 1;
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TPen> FPen;
     std::unique_ptr<TBrush> FBrush;

@@ -2,6 +2,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,7 +64,7 @@ void TJPEGImage::Assign(TPersistent* Source) {
         FData = jpeg->FData;
         FInfo = jpeg->FInfo;
         FBitmap = std::move(bitmap);
-        FDrawn.reset();
+        ForgetDrawn();
         FCompressionQuality = jpeg->FCompressionQuality;
         FProgressiveEncoding = jpeg->FProgressiveEncoding;
         FGrayscale = jpeg->FGrayscale;
@@ -76,7 +77,7 @@ void TJPEGImage::Assign(TPersistent* Source) {
         TBytes().swap(FData);
         FInfo = {};
         FBitmap = std::move(bitmap);
-        FDrawn.reset();
+        ForgetDrawn();
         Changed(this);
         return;
     }
@@ -117,13 +118,34 @@ void TJPEGImage::SetCompressionQuality(int Value) {
 TBitmap* TJPEGImage::Bitmap() {
     if (FBitmap)
         return FBitmap.get();
-    if (FData.empty())
+    if (FData.empty()) {
         FBitmap = std::make_unique<TBitmap>();
-    else if (FDrawn && FDrawn->Width() == FInfo.Width && FDrawn->Height() == FInfo.Height)
-        FBitmap = std::move(FDrawn);
-    else
+        return FBitmap.get();
+    }
+    for (auto& drawn : FDrawn)
+        if (drawn && drawn->Width() == FInfo.Width && drawn->Height() == FInfo.Height)
+            FBitmap = std::move(drawn);
+    if (!FBitmap)
         FBitmap = Decode(FData, FInfo, FInfo.Width, FInfo.Height);
     return FBitmap.get();
+}
+
+TBitmap& TJPEGImage::Drawn(int Width, int Height) {
+    for (int i = 0; i < 2; ++i)
+        if (FDrawn[i] && FDrawn[i]->Width() == Width && FDrawn[i]->Height() == Height) {
+            FOlderDrawn = 1 - i;
+            return *FDrawn[i];
+        }
+    FDrawn[FOlderDrawn] = Decode(FData, FInfo, Width, Height);
+    TBitmap& drawn = *FDrawn[FOlderDrawn];
+    FOlderDrawn = 1 - FOlderDrawn;
+    return drawn;
+}
+
+void TJPEGImage::ForgetDrawn() {
+    FDrawn[0].reset();
+    FDrawn[1].reset();
+    FOlderDrawn = 1;
 }
 
 void TJPEGImage::CheckFileHead(const std::uint8_t* Head, std::size_t Size,
@@ -143,7 +165,8 @@ void TJPEGImage::LoadFromBytes(TBytes Data) {
     FData = std::move(Data);
     FInfo = info;
     FBitmap.reset();
-    FDrawn = std::move(drawn);
+    ForgetDrawn();
+    FDrawn[0] = std::move(drawn);
     Changed(this);
 }
 
@@ -166,15 +189,15 @@ TBytes TJPEGImage::SaveToBytes() {
 }
 
 void TJPEGImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
-    int width = Rect.Width();
-    int height = Rect.Height();
-    if (Empty() || width <= 0 || height <= 0)
+    if (ACanvas == nullptr || Empty())
+        return;
+    // Decoded at the size it covers on the canvas's target.
+    const TRect device = ACanvas->ToDevice(Rect);
+    if (device.Width() <= 0 || device.Height() <= 0)
         return;
     if (FBitmap) {
         FBitmap->Draw(ACanvas, Rect);
         return;
     }
-    if (!FDrawn || FDrawn->Width() != width || FDrawn->Height() != height)
-        FDrawn = Decode(FData, FInfo, width, height);
-    FDrawn->Draw(ACanvas, Rect);
+    Drawn(device.Width(), device.Height()).Draw(ACanvas, Rect);
 }

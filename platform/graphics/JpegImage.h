@@ -11,9 +11,11 @@ class TBitmap;
 // over them (DecodeJpeg) that proves every scan and row whole and, where the size it will be
 // drawn at is known (OnDrawSize: an image control stretching it into a cell), decodes straight
 // into that size. A damaged file therefore fails at the load and the graphic stays as it was;
-// the first paint draws the kept result without decoding. Drawing at another size decodes
-// into that size (and keeps it for the next paint); the full-size bitmap is decoded only when
-// asked for. The EXIF orientation is applied when decoding.
+// the first paint draws the kept result without decoding. Drawing at another size (a canvas
+// of a high-density screen draws the cell at its device size) decodes the kept bytes into that
+// size once; the two sizes last drawn are kept, so a board painted at two densities decodes
+// nothing more. The full-size bitmap is decoded only when asked for. The EXIF orientation is
+// applied when decoding.
 class TJPEGImage : public TGraphic {
 public:
     TJPEGImage();
@@ -57,10 +59,16 @@ protected:
                        std::uint64_t FileSize) const override;
 
 private:
+    // The kept picture of Width x Height, decoded now when there is none; it replaces the
+    // one drawn less recently.
+    TBitmap& Drawn(int Width, int Height);
+    void ForgetDrawn();
+
     TBytes FData;
     TJpegInfo FInfo;
     std::unique_ptr<TBitmap> FBitmap;
-    std::unique_ptr<TBitmap> FDrawn;
+    std::unique_ptr<TBitmap> FDrawn[2];
+    int FOlderDrawn = 1; // the slot Drawn fills next
     int FCompressionQuality = 90;
     bool FProgressiveEncoding = false;
     bool FGrayscale = false;

@@ -178,12 +178,7 @@ void ApplyEllipsis(const TLayout& Layout, TLine& Line, int Width, bool Path) {
 }
 
 TTextTarget TargetOf(HDC DC) {
-    TTextTarget target;
-    target.Bitmap = DC->Target();
-    target.Origin = DC->Origin();
-    target.Clip = DC->ClipRect();
-    OffsetRect(target.Clip, target.Origin.X, target.Origin.Y);
-    return target;
+    return {DC->Target(), DC->Origin(), DC->DeviceClip(), DC->Scale()};
 }
 
 } // namespace
@@ -248,11 +243,8 @@ int DrawTextEx(HDC DC, const char* Text, int Length, TRect* Rect, unsigned Forma
         top = Rect->Bottom - lineHeight;
 
     TTextTarget target = TargetOf(DC);
-    if ((Format & DT_NOCLIP) == 0) {
-        TRect clip = *Rect;
-        OffsetRect(clip, target.Origin.X, target.Origin.Y);
-        target.Clip = IntersectRect(target.Clip, clip);
-    }
+    if ((Format & DT_NOCLIP) == 0)
+        target.Clip = IntersectRect(target.Clip, DC->ToDevice(*Rect));
     TColor rgb = ColorToRGB(font.Color()) & 0xFFFFFF;
     bool mono = MonoQuality(font);
     bool drawText = (Format & DT_PREFIXONLY) == 0;

@@ -189,8 +189,9 @@ struct TTextFace::TFaceRec {
 };
 
 TTextFace::TTextFace(const TFontFile& File, int EmPixels, bool Bold, bool Italic)
-    : FFace(std::make_unique<TFaceRec>()), FEmPixels(std::max(1, EmPixels)), FBold(Bold),
-      FSynthBold(Bold && !File.HasBold), FSynthItalic(Italic && !File.HasItalic) {
+    : FFace(std::make_unique<TFaceRec>()), FFile(File), FEmPixels(std::max(1, EmPixels)),
+      FBold(Bold), FItalic(Italic), FSynthBold(Bold && !File.HasBold),
+      FSynthItalic(Italic && !File.HasItalic) {
     if (FT_New_Face(Engine().Library, File.Path.c_str(), File.Index, &FFace->Face) != 0) {
         FFace->Face = nullptr;
         throw EOutOfResources("フォント " + File.Path + " を開けません");
@@ -283,20 +284,26 @@ const TTextFace::TGlyph& TTextFace::Glyph(char32_t Code, bool Mono) {
 
 namespace {
 
-// The part of a rectangle (drawing coordinates, wide so no sum overflows) that the target
-// may change, in bitmap coordinates.
-TRect TargetArea(const TTextTarget& Target, long long Left, long long Top, long long Right,
+// The part of a rectangle in bitmap coordinates (wide, so no sum overflows) that the target
+// may change.
+TRect BitmapArea(const TTextTarget& Target, long long Left, long long Top, long long Right,
                  long long Bottom) {
     TRect limit =
         IntersectRect(Target.Clip, Rect(0, 0, Target.Bitmap->Width(), Target.Bitmap->Height()));
     auto clamp = [](long long V, int Low, int High) {
         return static_cast<int>(std::clamp<long long>(V, Low, High));
     };
-    TRect area{clamp(Left + Target.Origin.X, limit.Left, limit.Right),
-               clamp(Top + Target.Origin.Y, limit.Top, limit.Bottom),
-               clamp(Right + Target.Origin.X, limit.Left, limit.Right),
-               clamp(Bottom + Target.Origin.Y, limit.Top, limit.Bottom)};
+    TRect area{clamp(Left, limit.Left, limit.Right), clamp(Top, limit.Top, limit.Bottom),
+               clamp(Right, limit.Left, limit.Right), clamp(Bottom, limit.Top, limit.Bottom)};
     return IsRectEmpty(area) ? TRect{} : area;
+}
+
+// The same for a rectangle in drawing coordinates.
+TRect TargetArea(const TTextTarget& Target, long long Left, long long Top, long long Right,
+                 long long Bottom) {
+    const long long s = Target.Scale;
+    return BitmapArea(Target, (Left + Target.Origin.X) * s, (Top + Target.Origin.Y) * s,
+                      (Right + Target.Origin.X) * s, (Bottom + Target.Origin.Y) * s);
 }
 
 template <TRowLayout L> void BlendRow(std::uint8_t* Row, int X, TColor Rgb, int Coverage) {
@@ -331,11 +338,10 @@ void TTextFace::DrawChar(const TTextTarget& Target, long long X, long long Basel
     const TGlyph& glyph = Glyph(Code, Mono);
     if (glyph.Width == 0 || glyph.Rows == 0)
         return;
-    long long left = X + glyph.Left + Target.Origin.X;
-    long long top = Baseline - glyph.Top + Target.Origin.Y;
-    TRect area =
-        TargetArea(Target, left - Target.Origin.X, top - Target.Origin.Y,
-                   left - Target.Origin.X + glyph.Width, top - Target.Origin.Y + glyph.Rows);
+    const long long s = Target.Scale;
+    long long left = (X + Target.Origin.X) * s + glyph.Left;
+    long long top = (Baseline + Target.Origin.Y) * s - glyph.Top;
+    TRect area = BitmapArea(Target, left, top, left + glyph.Width, top + glyph.Rows);
     if (IsRectEmpty(area))
         return;
     // Glyph coordinates of the area's corner.
@@ -417,9 +423,11 @@ int RunWidth(TTextFace& Face, std::string_view Text, int TabWidth) {
 void DrawRun(const TTextTarget& Target, TTextFace& Face, int X, int Top, std::string_view Text,
              int TabWidth, TColor Rgb, bool Mono, TFontStyles Style) {
     long long baseline = static_cast<long long>(Top) + Face.Ascent();
+    // Laid out in Face's pixels; at a scale the glyphs come from the larger face.
+    TTextFace& ink = Target.Scale > 1 ? ScaledFace(Face, Target.Scale) : Face;
     int pen = 0;
     ForEachChar(Text, [&](std::size_t, std::size_t, char32_t Code) {
-        Face.DrawChar(Target, static_cast<long long>(X) + pen, baseline, Code, Rgb, Mono);
+        ink.DrawChar(Target, static_cast<long long>(X) + pen, baseline, Code, Rgb, Mono);
         pen = NextPen(Face, pen, Code, TabWidth);
     });
     if ((Style & fsUnderline) != 0)
@@ -501,4 +509,10 @@ TTextFace& FaceForFont(const TFont& Font) {
         em = cache.CellEms.emplace(cellKey, size).first;
     }
     return cache.Face(file, em->second, bold, italic);
+}
+
+TTextFace& ScaledFace(const TTextFace& Face, int Scale) {
+    int em = static_cast<int>(std::min<long long>(
+        static_cast<long long>(Face.EmPixels()) * std::max(Scale, 1), MaxEmPixels));
+    return Cache().Face(Face.File(), em, Face.Bold(), Face.Italic());
 }

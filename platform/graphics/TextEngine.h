@@ -12,13 +12,16 @@
 
 class TBitmap;
 
-// Where text is rendered: a bitmap, the point of the bitmap that stands for (0, 0) of the
-// drawing coordinates, and the clip in bitmap coordinates. A target without a bitmap draws
-// nothing.
+// Where text is rendered: a bitmap, the point that stands for (0, 0) of the drawing
+// coordinates, the clip in bitmap pixels, and the scale: how many bitmap pixels a drawing
+// pixel spans each way (the origin is in drawing pixels). At a scale the text keeps its
+// layout in drawing pixels and its glyphs come from the font at the scaled size. A target
+// without a bitmap draws nothing.
 struct TTextTarget {
     TBitmap* Bitmap = nullptr;
     TPoint Origin;
     TRect Clip;
+    int Scale = 1;
 };
 
 // The font file a font name stands for. The names of the desktop's Japanese fonts are
@@ -50,7 +53,10 @@ public:
     TTextFace(const TTextFace&) = delete;
     TTextFace& operator=(const TTextFace&) = delete;
 
+    const TFontFile& File() const { return FFile; }
     int EmPixels() const { return FEmPixels; }
+    bool Bold() const { return FBold; }
+    bool Italic() const { return FItalic; }
     int Ascent() const { return FAscent; }
     int Descent() const { return FDescent; }
     int Height() const { return FAscent + FDescent; }
@@ -69,7 +75,8 @@ public:
     // The glyph as rendered: one-bit coverage (0 or 255) when Mono, else antialiased.
     const TGlyph& Glyph(char32_t Code, bool Mono);
 
-    // Renders a character with its pen at X and its baseline at Baseline (drawing coordinates).
+    // Renders a character of this face with its pen at X and its baseline at Baseline (drawing
+    // coordinates, which the target's scale maps onto the bitmap).
     void DrawChar(const TTextTarget& Target, long long X, long long Baseline, char32_t Code,
                   TColor Rgb, bool Mono);
 
@@ -77,8 +84,10 @@ private:
     struct TFaceRec;
 
     std::unique_ptr<TFaceRec> FFace;
+    TFontFile FFile;
     int FEmPixels;
     bool FBold;
+    bool FItalic;
     bool FSynthBold;
     bool FSynthItalic;
     int FBoldExtra = 0;
@@ -98,6 +107,8 @@ private:
 // The cached face for a font request (name, height, style). A negative height is the em
 // size in pixels, a positive one the cell height (ascent plus descent).
 TTextFace& FaceForFont(const TFont& Font);
+// The cached face of the same file and style at Scale times Face's em size.
+TTextFace& ScaledFace(const TTextFace& Face, int Scale);
 
 // True when the font asks for one-bit glyphs.
 inline bool MonoQuality(const TFont& Font) {

@@ -125,12 +125,19 @@ public:
     virtual void SetGeometry(const THostWindowParams& Params) = 0;
     // The bitmap the window shows: the form's surface, client-sized, 32 bits per pixel.
     virtual void SetSurface(const TBitmap* Surface) = 0;
+    // How many device pixels one client pixel spans each way on the window's screen when that
+    // is a whole number, else 1 (the surface is then shown scaled).
+    virtual int DevicePixelRatio() const = 0;
+    // The board painted at a ratio above 1: Scale times the surface's size, 32 bits per pixel,
+    // shown in place of the surface while Scale is the window's ratio. Null shows the surface.
+    virtual void SetDeviceSurface(const TBitmap* Surface, int Scale) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual bool Visible() const = 0;
     // Asks for a HostPaint of Area later (when the loop is idle).
     virtual void Invalidate(const TRect& Area) = 0;
-    // Shows Area of the surface on the screen before returning.
+    // Shows Area (client coordinates) of the surface, or of the device surface, on the screen
+    // before returning.
     virtual void PresentNow(const TRegion& Area) = 0;
     virtual TPoint ClientOrigin() const = 0; // screen position of client (0, 0)
     virtual void SetCapture(bool Capture) = 0;

@@ -42,10 +42,12 @@ void TControlScrollBar::Assign(TPersistent* Source) {
 TCustomForm::TCustomForm(TComponent* AOwner)
     : TWinControl(AOwner), FSurface(std::make_unique<TBitmap>()),
       FCanvas(std::make_unique<TCanvas>()), FPaintCanvas(std::make_unique<TCanvas>()),
+      FDeviceSurface(std::make_unique<TBitmap>()),
       FHorzScrollBar(std::make_unique<TControlScrollBar>()),
       FVertScrollBar(std::make_unique<TControlScrollBar>()), FIcon(std::make_unique<TBitmap>()) {
     FormList().push_back(this);
     FSurface->SetPixelFormat(pf32bit);
+    FDeviceSurface->SetPixelFormat(pf32bit);
     FCanvas->SetTarget(FSurface.get());
     FPaintCanvas->SetTarget(FSurface.get());
     TControl::SetVisible(false);
@@ -173,15 +175,52 @@ void TCustomForm::InvalidateRect(const TRect& R) {
 }
 
 void TCustomForm::PaintRegion(const TRegion& Area) {
-    FPaintCanvas->SetTarget(FSurface.get());
+    for (const TRect& r : Area.Rects())
+        FDirty.Subtract(r);
+    PaintPass(Area, FSurface.get(), 1);
+    if (FitDeviceSurface())
+        PaintPass(ClientRect(), FDeviceSurface.get(), FDeviceScale);
+    else if (FDeviceScale > 1)
+        PaintPass(Area, FDeviceSurface.get(), FDeviceScale);
+}
+
+TBitmap* TCustomForm::PaintTarget() const {
+    return FPaintCanvas->Target();
+}
+
+int TCustomForm::PaintScale() const {
+    return FPaintCanvas->Scale();
+}
+
+void TCustomForm::PaintPass(const TRegion& Area, TBitmap* Target, int Scale) {
+    // The controls' canvases aim at the paint canvas's target; between paints that is the
+    // surface, whatever a pass left behind.
+    struct TRestore {
+        TCanvas& Canvas;
+        TBitmap* Surface;
+        ~TRestore() { Canvas.SetTarget(Surface); }
+    } restore{*FPaintCanvas, FSurface.get()};
+    FPaintCanvas->SetTarget(Target, Scale);
     const TRect client = ClientRect();
     for (const TRect& rect : Area.Rects()) {
         const TRect r = IntersectRect(rect, client);
-        if (IsRectEmpty(r))
-            continue;
-        FDirty.Subtract(r);
-        PaintControls(FPaintCanvas.get(), r);
+        if (!IsRectEmpty(r))
+            PaintControls(FPaintCanvas.get(), r);
     }
+}
+
+bool TCustomForm::FitDeviceSurface() {
+    const int scale = FWindow != nullptr ? std::max(FWindow->DevicePixelRatio(), 1) : 1;
+    const int width = scale > 1 ? Width() * scale : 0;
+    const int height = scale > 1 ? Height() * scale : 0;
+    if (scale == FDeviceScale && FDeviceSurface->Width() == width &&
+        FDeviceSurface->Height() == height)
+        return false;
+    FDeviceScale = scale;
+    FDeviceSurface->SetSize(width, height);
+    if (FWindow != nullptr)
+        FWindow->SetDeviceSurface(scale > 1 ? FDeviceSurface.get() : nullptr, scale);
+    return scale > 1;
 }
 
 void TCustomForm::RepaintRect(const TRect& R) {

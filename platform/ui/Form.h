@@ -51,7 +51,11 @@ private:
 // are the client size (the host's frame lies outside it), so ClientWidth = Width.
 //
 // Painting an area: the form's Color, then every visible control that meets it, in stacking
-// order, each through its own canvas clipped to itself and the area.
+// order, each through its own canvas clipped to itself and the area. Where the window's screen
+// has a device pixel ratio above 1, the same area is then painted a second time into the
+// device surface, through canvases of that scale, which the window shows in place of the
+// surface: the board is as sharp as the screen, while the surface (Canvas, snapshots) stays
+// the board at its own size.
 //
 // Host events (each wrapped so that an escaping exception reaches
 // Application->HandleException and the loop goes on):
@@ -115,11 +119,19 @@ public:
     // origin at the client top-left. Both read exactly what the window shows.
     TBitmap* Surface() const { return FSurface.get(); }
     TCanvas* Canvas() const { return FCanvas.get(); }
+    // The window's device pixel ratio while it is above 1, at which the form paints its
+    // device surface (DeviceScale times the client size); else 1.
+    int DeviceScale() const { return FDeviceScale; }
+    // Where the controls paint: the surface, or the device surface during its pass, and the
+    // scale of that pass.
+    TBitmap* PaintTarget() const;
+    int PaintScale() const;
 
     // Adds R (client coordinates) to the dirty area and asks the host for a paint. The dirty
     // area is a region: what lies between two invalidated rectangles is not painted again.
     void InvalidateRect(const TRect& R);
-    // Paints Area into the surface now (the dirty area it covers is no longer dirty).
+    // Paints Area into the surface now, and into the device surface where there is one (the
+    // dirty area it covers is no longer dirty).
     void PaintRegion(const TRegion& Area);
     // Paints R now and shows it on the screen before returning.
     void RepaintRect(const TRect& R);
@@ -157,6 +169,10 @@ private:
     THostWindowParams WindowParams() const;
     void UpdateWindow();
     void ResizeSurface();
+    // Fits the device surface to the window's ratio and the client size; true when it was
+    // made anew (and has to be painted whole).
+    bool FitDeviceSurface();
+    void PaintPass(const TRegion& Area, TBitmap* Target, int Scale);
     void RouteMouse(const THostMouseEvent& Event);
     void SendMouse(TControl* Target, std::uint32_t Msg, TShiftState Shift, TPoint FormPoint);
     void ContextMenu(TControl* Target, TPoint FormPoint);
@@ -166,6 +182,8 @@ private:
     std::unique_ptr<TBitmap> FSurface;
     std::unique_ptr<TCanvas> FCanvas;
     std::unique_ptr<TCanvas> FPaintCanvas; // the background painting's own, not Canvas()
+    std::unique_ptr<TBitmap> FDeviceSurface;
+    int FDeviceScale = 1;
     TRegion FDirty;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;

@@ -27,7 +27,7 @@ void TGraphicControl::AimCanvas() {
         if (parent != nullptr && parent != form)
             clip = IntersectRect(clip, Rect(0, 0, parent->Width(), parent->Height()));
     }
-    FCanvas->SetTarget(form->Surface());
+    FCanvas->SetTarget(form->PaintTarget(), form->PaintScale());
     FCanvas->IntersectClip(clip);
     FCanvas->MoveOrigin(offset.X, offset.Y);
 }

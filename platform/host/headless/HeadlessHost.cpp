@@ -75,6 +75,15 @@ std::unique_ptr<THostWindow> THeadlessHost::CreateWindow(THostWindowEvents* Even
     return window;
 }
 
+void THeadlessHost::SetDevicePixelRatio(int Value) {
+    Value = std::max(Value, 1);
+    if (Value == FDevicePixelRatio)
+        return;
+    FDevicePixelRatio = Value;
+    for (THeadlessWindow* window : FWindows)
+        window->Invalidate(window->ClientRect());
+}
+
 void THeadlessHost::WindowDestroyed(THeadlessWindow* Window) {
     std::erase(FWindows, Window);
     if (FCapture == Window)

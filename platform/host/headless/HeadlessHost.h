@@ -145,6 +145,11 @@ public:
     // A palette change: sets the colour and tells the ui.
     void ChangeSysColor(int Index, TColor Value);
 
+    // The device pixel ratio of the screen every window is on, 1 at first. A change asks every
+    // window for a whole paint, as a move to another screen would.
+    int DevicePixelRatio() const { return FDevicePixelRatio; }
+    void SetDevicePixelRatio(int Value);
+
     // For the windows.
     void WindowDestroyed(THeadlessWindow* Window);
     void WindowCapture(THeadlessWindow* Window, bool Capture);
@@ -187,6 +192,7 @@ private:
     std::function<void()> FSysColorChange;
     bool FQuitRequested = false;
     bool FBusy = false;
+    int FDevicePixelRatio = 1;
     std::uint64_t FNow = StartTime;
     int FNextTimer = 1;
     std::map<int, TTimer> FTimers;

@@ -22,6 +22,20 @@ THeadlessWindow::THeadlessWindow(THeadlessHost& Host, THostWindowEvents* Events,
     : FHost(Host), FEvents(Events), FHandle(Handle), FParams(Params) {
     FScreen.SetPixelFormat(pf32bit);
     FScreen.SetSize(Params.ClientWidth, Params.ClientHeight);
+    FDeviceScreen.SetPixelFormat(pf32bit);
+}
+
+int THeadlessWindow::DevicePixelRatio() const {
+    return FHost.DevicePixelRatio();
+}
+
+void THeadlessWindow::SetDeviceSurface(const TBitmap* Surface, int Scale) {
+    FDeviceSurface = Surface;
+    FDeviceScale = Scale;
+    if (Surface == nullptr)
+        FDeviceScreen.SetSize(0, 0);
+    else
+        FDeviceScreen.SetSize(Surface->Width(), Surface->Height());
 }
 
 THeadlessWindow::~THeadlessWindow() {
@@ -62,8 +76,13 @@ void THeadlessWindow::Invalidate(const TRect& Area) {
 void THeadlessWindow::PresentNow(const TRegion& Area) {
     if (FSurface == nullptr)
         return;
-    for (const TRect& r : Area.Rects())
+    for (const TRect& r : Area.Rects()) {
         CopyArea(*FSurface, FScreen, r);
+        if (FDeviceSurface != nullptr)
+            CopyArea(*FDeviceSurface, FDeviceScreen,
+                     {r.Left * FDeviceScale, r.Top * FDeviceScale, r.Right * FDeviceScale,
+                      r.Bottom * FDeviceScale});
+    }
 }
 
 void THeadlessWindow::SetCapture(bool Capture) {

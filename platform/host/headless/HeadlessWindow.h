@@ -22,6 +22,8 @@ public:
     void SetIcon(const TBitmap& Icon) override;
     void SetGeometry(const THostWindowParams& Params) override;
     void SetSurface(const TBitmap* Surface) override { FSurface = Surface; }
+    int DevicePixelRatio() const override;
+    void SetDeviceSurface(const TBitmap* Surface, int Scale) override;
     void Show() override;
     void Hide() override { FVisible = false; }
     bool Visible() const override { return FVisible; }
@@ -41,6 +43,9 @@ public:
     // The pixels as last presented, client-sized, 32 bits per pixel.
     const TBitmap& Screen() const { return FScreen; }
     TColor ScreenPixel(int X, int Y) const { return FScreen.GetPixel(X, Y); }
+    // The same at the host's device pixel ratio, while that is above 1 and the form paints a
+    // device surface; else empty.
+    const TBitmap& DeviceScreen() const { return FDeviceScreen; }
     const TBitmap& Icon() const { return FIcon; }
     bool AcceptsDrops() const { return FAcceptDrops; }
     // The area waiting for a paint; empty when everything shown is up to date.
@@ -68,7 +73,10 @@ private:
     std::uintptr_t FHandle;
     THostWindowParams FParams;
     const TBitmap* FSurface = nullptr;
+    const TBitmap* FDeviceSurface = nullptr;
+    int FDeviceScale = 1;
     TBitmap FScreen;
+    TBitmap FDeviceScreen;
     TBitmap FIcon;
     TRegion FDirty;
     bool FVisible = false;

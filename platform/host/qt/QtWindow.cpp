@@ -105,7 +105,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* Event) override {
-        const QRegion dirty = FWindow.TakeDirty(Event->region());
+        QRegion dirty = FWindow.TakeDirty(Event->region());
+        if (FWindow.DevicePixelRatio() != FWindow.DeviceScale())
+            dirty = Event->region();
         if (!dirty.isEmpty())
             FWindow.Events().HostPaint(ToTRegion(dirty));
         const TBitmap* surface = FWindow.Surface();
@@ -114,8 +116,18 @@ protected:
             painter.fillRect(Event->rect(), Qt::black);
             return;
         }
-        // The surface's rows are blue, green, red, unused: RGB32 on this byte order. One
-        // surface pixel is one logical pixel; whole-number device ratios (see TQtHost)
+        // The surface's rows are blue, green, red, unused: RGB32 on this byte order.
+        if (const TBitmap* device = FWindow.ShownDeviceSurface()) {
+            // One device surface pixel is one pixel of the screen.
+            const int scale = FWindow.DeviceScale();
+            QImage image(device->ScanLine(0), device->Width(), device->Height(),
+                         device->BytesPerLine(), QImage::Format_RGB32);
+            image.setDevicePixelRatio(scale);
+            for (const QRect& rect : Event->region())
+                painter.drawImage(rect, image, QRect(rect.topLeft() * scale, rect.size() * scale));
+            return;
+        }
+        // One surface pixel is one logical pixel; whole-number device ratios (see TQtHost)
         // repeat pixels without blending.
         QImage image(surface->ScanLine(0), surface->Width(), surface->Height(),
                      surface->BytesPerLine(), QImage::Format_RGB32);
@@ -398,6 +410,25 @@ void TQtWindow::PresentNow(const TRegion& Area) {
         return;
     FDirty -= region;
     FWidget->repaint(region);
+}
+
+int TQtWindow::DevicePixelRatio() const {
+    const qreal ratio = FWidget->devicePixelRatioF();
+    const int whole = qRound(ratio);
+    return whole > 1 && qFuzzyCompare(ratio, static_cast<qreal>(whole)) ? whole : 1;
+}
+
+void TQtWindow::SetDeviceSurface(const TBitmap* Surface, int Scale) {
+    FDeviceSurface = Surface;
+    FDeviceScale = Surface != nullptr ? Scale : 1;
+}
+
+const TBitmap* TQtWindow::ShownDeviceSurface() const {
+    if (FDeviceSurface == nullptr || FSurface == nullptr || FDeviceScale != DevicePixelRatio() ||
+        FDeviceSurface->Width() != FSurface->Width() * FDeviceScale ||
+        FDeviceSurface->Height() != FSurface->Height() * FDeviceScale)
+        return nullptr;
+    return FDeviceSurface;
 }
 
 QRegion TQtWindow::TakeDirty(const QRegion& Region) {

@@ -17,7 +17,10 @@ class TQtWindowWidget;
 //
 // Painting: Invalidate collects a dirty region and asks Qt for an update; when Qt paints,
 // the dirty part of the paint region is first painted by the form (HostPaint), then the
-// surface is shown. Other exposures are served from the surface as it is. PresentNow shows
+// surface is shown. Where the screen's ratio is a whole number above 1, the form paints a
+// device surface at it, which is shown pixel for pixel in place of the surface; after a
+// change of ratio (another screen) the whole paint region goes to the form first. Other
+// exposures are served from the surface as it is. PresentNow shows
 // the surface at once and takes that area off the dirty region, since the form has just
 // painted it.
 //
@@ -35,6 +38,8 @@ public:
     void SetIcon(const TBitmap& Icon) override;
     void SetGeometry(const THostWindowParams& Params) override;
     void SetSurface(const TBitmap* Surface) override { FSurface = Surface; }
+    int DevicePixelRatio() const override;
+    void SetDeviceSurface(const TBitmap* Surface, int Scale) override;
     void Show() override;
     void Hide() override;
     bool Visible() const override;
@@ -60,6 +65,9 @@ public:
     THostWindowEvents& Events() const { return *FEvents; }
     TQtHost& Host() const { return FHost; }
     const TBitmap* Surface() const { return FSurface; }
+    // The device surface when it fits the widget's ratio now, else null.
+    const TBitmap* ShownDeviceSurface() const;
+    int DeviceScale() const { return FDeviceScale; }
     // The part of Region the form has to paint before it is shown; taken off the dirty region.
     QRegion TakeDirty(const QRegion& Region);
     // Tells the form the pointer left the window.
@@ -71,6 +79,8 @@ private:
     TQtHost& FHost;
     THostWindowEvents* FEvents;
     const TBitmap* FSurface = nullptr;
+    const TBitmap* FDeviceSurface = nullptr;
+    int FDeviceScale = 1;
     QRegion FDirty;
     THostWindowParams FParams;
     std::map<THostAccessible*, QAccessible::Id> FAccessibleIds;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using Rows = std::vector<std::string>;
@@ -658,4 +659,109 @@ TEST(CanvasText, TextFollowsTheOriginAndTheClip) {
     EXPECT_GE(ink.Left, 10);
     EXPECT_GE(ink.Top, 6);
     EXPECT_LE(ink.Right, 16);
+}
+
+// The same drawing on a canvas and on a canvas of twice the scale: whatever is laid out in
+// whole logical pixels (fills, outlines, straight lines and their dashes, pixels, bitmaps,
+// origin and clip) covers exactly the matching 2 x 2 blocks.
+TEST(ScaledCanvas, LogicalPixelsCoverWholeBlocksOfTheTarget) {
+    const auto tile = MakeBitmap({"rgb", "byk"});
+    using TScene = std::function<void(TCanvas*)>;
+    const TScene scenes[] = {
+        [](TCanvas* c) {
+            c->Brush()->SetColor(clRed);
+            c->FillRect(Rect(1, 1, 5, 3));
+        },
+        [](TCanvas* c) {
+            c->Pen()->SetStyle(psClear);
+            c->Brush()->SetColor(clBlue);
+            c->Rectangle(0, 0, 4, 3);
+        },
+        [](TCanvas* c) {
+            c->Pen()->SetColor(clRed);
+            c->Brush()->SetColor(clYellow);
+            c->Rectangle(1, 0, 6, 4);
+        },
+        [](TCanvas* c) {
+            c->Pen()->SetWidth(2);
+            c->Brush()->SetStyle(bsClear);
+            c->Rectangle(1, 1, 7, 5);
+        },
+        [](TCanvas* c) {
+            c->MoveTo(0, 2);
+            c->LineTo(6, 2);
+            c->MoveTo(3, 5);
+            c->LineTo(3, 0);
+            c->Pen()->SetWidth(2);
+            c->MoveTo(7, 1);
+            c->LineTo(5, 1);
+        },
+        [](TCanvas* c) {
+            c->Pen()->SetStyle(psDot);
+            c->MoveTo(0, 1);
+            c->LineTo(8, 1);
+            c->Pen()->SetStyle(psDash);
+            c->Brush()->SetStyle(bsClear);
+            c->Rectangle(0, 3, 8, 6);
+        },
+        [](TCanvas* c) {
+            c->SetPixels(2, 3, clRed);
+            c->SetPixels(7, 5, clBlue);
+        },
+        [&](TCanvas* c) { c->StretchDraw(Rect(1, 1, 7, 5), tile.get()); },
+        [](TCanvas* c) {
+            c->SaveState();
+            c->MoveOrigin(2, 1);
+            c->IntersectClip(Rect(0, 0, 3, 2));
+            EXPECT_EQ(c->ClipRect(), Rect(0, 0, 3, 2));
+            c->Brush()->SetColor(clRed);
+            c->FillRect(Rect(-5, -5, 10, 10));
+            c->RestoreState();
+            EXPECT_EQ(c->ClipRect(), Rect(0, 0, 8, 6));
+            c->Brush()->SetColor(clBlue);
+            c->FillRect(Rect(0, 4, 2, 5));
+        },
+    };
+    for (std::size_t i = 0; i < std::size(scenes); ++i) {
+        auto logical = MakeFilled(8, 6, clWhite, pf32bit);
+        auto device = MakeFilled(16, 12, clWhite, pf32bit);
+        TCanvas scaled;
+        scaled.SetTarget(device.get(), 2);
+        scenes[i](logical->Canvas());
+        scenes[i](&scaled);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(device->GetPixel(x, y), logical->GetPixel(x / 2, y / 2))
+                    << "scene " << i << " at " << x << "," << y;
+        // What a scaled canvas reads is the logical pixel's block.
+        EXPECT_EQ(scaled.Pixels(3, 1), logical->GetPixel(3, 1)) << "scene " << i;
+    }
+}
+
+TEST(ScaledCanvas, SlantedLinesAreDrawnAtTheTargetsResolution) {
+    auto device = MakeFilled(8, 8, clWhite, pf24bit);
+    TCanvas scaled;
+    scaled.SetTarget(device.get(), 2);
+    scaled.MoveTo(0, 0);
+    scaled.LineTo(3, 3);
+    // A 45-degree band two target pixels wide, not a staircase of 2 x 2 blocks, from the first
+    // pixel's block to the last one before the end point.
+    EXPECT_EQ(Picture(*device), (Rows{"##......", "###.....", ".###....", "..###...", "...###..",
+                                      "....##..", "........", "........"}));
+}
+
+TEST(ScaledCanvas, CopiesReadTheScaledSourceAndBitBltMapsTheSourceOrigin) {
+    auto device = MakeFilled(8, 4, clWhite, pf24bit);
+    TCanvas scaled;
+    scaled.SetTarget(device.get(), 2);
+    scaled.Brush()->SetColor(clRed);
+    scaled.FillRect(Rect(1, 0, 2, 1));
+    // A logical copy of the scaled canvas: each logical pixel from its block.
+    auto copy = MakeFilled(4, 2, clWhite, pf24bit);
+    copy->Canvas()->CopyRect(Rect(0, 0, 4, 2), &scaled, Rect(0, 0, 4, 2));
+    EXPECT_EQ(Picture(*copy), (Rows{".r..", "...."}));
+    scaled.MoveOrigin(1, 0);
+    auto blt = MakeFilled(2, 1, clWhite, pf24bit);
+    BitBlt(blt->Canvas(), 0, 0, 2, 1, &scaled, 0, 0, cmSrcCopy);
+    EXPECT_EQ(Picture(*blt), (Rows{"r."}));
 }

@@ -247,3 +247,39 @@ TEST(JpegImage, SavesAndLoadsFiles) {
     EXPECT_EQ(loaded.SaveToBytes(), written);
     EXPECT_THROW(loaded.LoadFromFile(dir.Path("missing.jpg")), EFOpenError);
 }
+
+// A canvas of twice the scale draws the picture sampled from its source at the size it covers
+// on the target, by the same rule; drawing at both sizes in turn keeps giving both samples.
+TEST(JpegImage, AScaledCanvasSamplesTheSourceAtTheTargetSize) {
+    TBytes data = Photo(301, 407);
+    TJPEGImage reference;
+    reference.LoadFromBytes(data);
+    const TBitmap* full = reference.Bitmap();
+
+    TJPEGImage jpeg;
+    jpeg.SetOnDrawSize([](int, int) { return TPoint{120, 160}; });
+    jpeg.LoadFromBytes(data);
+    TBitmap logical;
+    logical.SetPixelFormat(pf32bit);
+    logical.SetSize(130, 170);
+    TBitmap device;
+    device.SetPixelFormat(pf32bit);
+    device.SetSize(260, 340);
+    TCanvas scaled;
+    scaled.SetTarget(&device, 2);
+    const TRect cell = Rect(3, 5, 123, 165);
+    for (int round = 0; round < 2; ++round) {
+        jpeg.Draw(logical.Canvas(), cell);
+        jpeg.Draw(&scaled, cell);
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 120; ++x)
+                ASSERT_EQ(logical.GetPixel(3 + x, 5 + y),
+                          full->GetPixel(Centre(x, 301, 120), Centre(y, 407, 160)))
+                    << x << "," << y;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 240; ++x)
+                ASSERT_EQ(device.GetPixel(6 + x, 10 + y),
+                          full->GetPixel(Centre(x, 301, 240), Centre(y, 407, 320)))
+                    << x << "," << y;
+    }
+}

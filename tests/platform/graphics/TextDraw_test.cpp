@@ -390,3 +390,36 @@ TEST(TextDraw, UnderlineAndStrikeOutFromTheFontStyle) {
     EXPECT_EQ(struck->GetPixel(blank + 1, 5), clWhite);
     EXPECT_EQ(struck->GetPixel(blank + 1, 7), clWhite);
 }
+
+// On a canvas of twice the scale the text keeps the layout of its own size, and each glyph is
+// the font's own rendering at twice the size, never a scaled-up bitmap.
+TEST(TextDraw, AScaledCanvasDrawsTheGlyphsOfTheFontAtTheScaledSize) {
+    for (TFontStyles style : {TFontStyles{0}, TFontStyles{fsBold}}) {
+        auto device = Board(240, 120);
+        TCanvas scaled;
+        scaled.SetTarget(device.get(), 2);
+        scaled.SetFont(device->Canvas()->Font());
+        scaled.Font()->SetHeight(-21);
+        scaled.Font()->SetStyle(style);
+        scaled.Brush()->SetStyle(bsClear);
+        const std::string text = "①Ａa";
+        TRect r = Rect(4, 3, 110, 50);
+        EXPECT_EQ(DrawText(&scaled, text.c_str(), -1, &r, DT_LEFT | DT_NOPREFIX), 22);
+
+        auto reference = Board(240, 120);
+        TFont font;
+        font.Assign(scaled.Font());
+        TTextFace& face = FaceForFont(font);
+        font.SetHeight(-42);
+        TTextFace& doubled = FaceForFont(font);
+        ASSERT_EQ(&ScaledFace(face, 2), &doubled);
+        const TTextTarget target{reference.get(), {0, 0}, Rect(0, 0, 240, 120)};
+        int pen = r.Left;
+        for (char32_t c : {U'①', U'Ａ', U'a'}) {
+            doubled.DrawChar(target, 2 * pen, 2 * (r.Top + face.Ascent()), c, clBlack, true);
+            pen += face.Advance(c);
+        }
+        EXPECT_EQ(Difference(*device, *reference), "") << "style " << int(style);
+        EXPECT_FALSE(IsRectEmpty(Ink(*device)));
+    }
+}

@@ -477,4 +477,49 @@ TEST_F(DescriptionTest, ASmallFormReadsItsControlsAndSettings) {
     EXPECT_EQ(form->Ticks, 2);
 }
 
+// Where the screen's ratio is above 1 the form paints a second picture at that ratio, each
+// dirty area once per picture; the surface stays the board at its own size.
+TEST_F(PaintTest, AtADeviceRatioEachDirtyAreaPaintsOncePerPicture) {
+    TForm* form = NewForm(40, 20);
+    TProbe* probe = NewProbe(form, Bounds(5, 5, 10, 10), clRed);
+    Host.ProcessMessages();
+    const THeadlessWindow& w = Window(form);
+    EXPECT_EQ(probe->Paints, 1);
+    EXPECT_EQ(form->DeviceScale(), 1);
+    EXPECT_TRUE(w.DeviceScreen().Empty());
+
+    // A new ratio paints the whole board at it, once.
+    Host.SetDevicePixelRatio(2);
+    Host.ProcessMessages();
+    EXPECT_EQ(probe->Paints, 3);
+    EXPECT_EQ(form->DeviceScale(), 2);
+    ASSERT_EQ(w.DeviceScreen().Width(), 80);
+    ASSERT_EQ(w.DeviceScreen().Height(), 40);
+    EXPECT_EQ(w.Screen().Width(), 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            ASSERT_EQ(w.DeviceScreen().GetPixel(x, y), w.ScreenPixel(x / 2, y / 2))
+                << x << "," << y;
+
+    probe->Fill = clBlue;
+    probe->Invalidate();
+    Host.ProcessMessages();
+    EXPECT_EQ(probe->Paints, 5);
+    EXPECT_EQ(w.ScreenPixel(5, 5), clBlue);
+    EXPECT_EQ(w.DeviceScreen().GetPixel(10, 10), clBlue);
+    EXPECT_EQ(w.DeviceScreen().GetPixel(29, 29), clBlue);
+    EXPECT_EQ(w.DeviceScreen().GetPixel(30, 30), clWhite);
+    EXPECT_EQ(form->Canvas()->Pixels(5, 5), clBlue);
+
+    // Back at ratio 1: one picture again.
+    Host.SetDevicePixelRatio(1);
+    Host.ProcessMessages();
+    EXPECT_EQ(probe->Paints, 6);
+    EXPECT_EQ(form->DeviceScale(), 1);
+    EXPECT_TRUE(w.DeviceScreen().Empty());
+    probe->Invalidate();
+    Host.ProcessMessages();
+    EXPECT_EQ(probe->Paints, 7);
+}
+
 } // namespace

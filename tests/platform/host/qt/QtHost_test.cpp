@@ -174,6 +174,45 @@ TEST(QtHost, PaintShowsTheSurfacePixelForPixel) {
         }
 }
 
+// On a screen of device pixel ratio 2 (a run of its own sets QT_SCALE_FACTOR=2 for these
+// cases; elsewhere they are skipped), the window shows the form's device surface pixel for
+// pixel, and without one the surface, each pixel as a 2 x 2 block.
+TEST(QtHostAtRatioTwo, ShowsTheDeviceSurfacePixelForPixel) {
+    TRecordingForm form;
+    if (form.Window->DevicePixelRatio() != 2)
+        GTEST_SKIP() << "needs a device pixel ratio of 2";
+    auto devicePattern = [](int X, int Y) {
+        return RGB(X * 2, Y * 3, (X + Y) % 3 ? 90 : 250);
+    };
+    TBitmap device;
+    device.SetPixelFormat(pf32bit);
+    device.SetSize(96, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+            device.SetPixel(x, y, devicePattern(x, y));
+    form.Window->SetDeviceSurface(&device, 2);
+    form.ShowAndWait();
+    QImage shown = form.Window->Widget()->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(96, 64));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            ASSERT_EQ(RGB(qRed(pixel), qGreen(pixel), qBlue(pixel)), devicePattern(x, y))
+                << "at " << x << ", " << y;
+        }
+
+    form.Window->SetDeviceSurface(nullptr, 1);
+    shown = form.Window->Widget()->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(96, 64));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            ASSERT_EQ(RGB(qRed(pixel), qGreen(pixel), qBlue(pixel)),
+                      TRecordingForm::Pattern(x / 2, y / 2))
+                << "at " << x << ", " << y;
+        }
+}
+
 TEST(QtHost, InvalidatedAreaIsPaintedByTheFormOnceTheLoopRuns) {
     TRecordingForm form;
     form.ShowAndWait();
