@@ -244,6 +244,8 @@ void TBitmap::CheckFileHead(const std::uint8_t* Head, std::size_t Size,
         throw EInvalidGraphic();
 }
 
+// A ratio that appears only after the load (the window moved to another screen) finds no
+// device sample: a bitmap keeps no file to decode again, so its pixels are drawn.
 void TBitmap::LoadFromBytes(TBytes Data) {
     TBitmap decoded;
     auto device = std::make_shared<TBitmap>();
