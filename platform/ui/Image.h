@@ -17,8 +17,8 @@ class TPicture;
 // A load then decodes the file once, checking it whole and producing the pixels of both sizes,
 // so a damaged file fails at the drop with the picture unchanged, the first paint of either
 // picture only copies pixels, and a huge picture costs its file and the drawn sizes, never its
-// full size. A picture that fails to draw all the same is reported once
-// and left out until it changes.
+// full size. A picture that fails to draw all the same is reported once and left out until it
+// changes.
 class TImage : public TGraphicControl {
 public:
     explicit TImage(TComponent* AOwner);
