@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <jpeglib.h>
@@ -108,9 +109,10 @@ const TBytes& Photo(int Kind) {
     return found->second;
 }
 
-// The floor: libjpeg-turbo's own decode of the bytes into the cell, nearest neighbour, skipping
-// the rows that no sample takes and stopping after the last one.
-void LibjpegSkipDecode(const TBytes& Data, std::uint8_t* Cell) {
+// The floor: libjpeg-turbo's own decode of the bytes into the cell and, at a device pixel
+// ratio of 2, into the cell's device size too, nearest neighbour, each row that a sample takes
+// read once, skipping the rows that no sample takes and stopping after the last one.
+void LibjpegSkipDecode(const TBytes& Data, int Ratio, std::uint8_t* Cell, std::uint8_t* Device) {
     jpeg_decompress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);
@@ -121,16 +123,32 @@ void LibjpegSkipDecode(const TBytes& Data, std::uint8_t* Cell) {
     jpeg_start_decompress(&info);
     int width = static_cast<int>(info.output_width);
     int height = static_cast<int>(info.output_height);
+    struct TTarget {
+        int Width;
+        int Height;
+        std::uint8_t* Pixels;
+    };
+    std::vector<TTarget> targets{{kCellWidth, kCellHeight, Cell}};
+    if (Ratio > 1)
+        targets.push_back({kCellWidth * Ratio, kCellHeight * Ratio, Device});
+    // (source row, target, row) for every row of every target, in the order of the source.
+    std::vector<std::tuple<int, int, int>> takes;
+    for (int t = 0; t < static_cast<int>(targets.size()); ++t)
+        for (int y = 0; y < targets[t].Height; ++y)
+            takes.emplace_back(NearestSource(y, height, targets[t].Height), t, y);
+    std::sort(takes.begin(), takes.end());
     std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3);
     JSAMPROW row = line.data();
-    for (int y = 0; y < kCellHeight; ++y) {
-        JDIMENSION source = static_cast<JDIMENSION>(NearestSource(y, height, kCellHeight));
-        if (info.output_scanline < source)
-            jpeg_skip_scanlines(&info, source - info.output_scanline);
-        jpeg_read_scanlines(&info, &row, 1);
-        std::uint8_t* dest = Cell + static_cast<std::size_t>(y) * kCellWidth * 3;
-        for (int x = 0; x < kCellWidth; ++x) {
-            const std::uint8_t* p = line.data() + 3 * NearestSource(x, width, kCellWidth);
+    for (auto [source, t, y] : takes) {
+        if (info.output_scanline != static_cast<JDIMENSION>(source) + 1) {
+            if (info.output_scanline < static_cast<JDIMENSION>(source))
+                jpeg_skip_scanlines(&info, source - info.output_scanline);
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        const TTarget& target = targets[t];
+        std::uint8_t* dest = target.Pixels + static_cast<std::size_t>(y) * target.Width * 3;
+        for (int x = 0; x < target.Width; ++x) {
+            const std::uint8_t* p = line.data() + 3 * NearestSource(x, width, target.Width);
             dest[3 * x] = p[0];
             dest[3 * x + 1] = p[1];
             dest[3 * x + 2] = p[2];
@@ -140,18 +158,28 @@ void LibjpegSkipDecode(const TBytes& Data, std::uint8_t* Cell) {
     jpeg_destroy_decompress(&info);
 }
 
-void BM_SkipDecode(benchmark::State& State) {
+void SkipDecode(benchmark::State& State, int Ratio) {
     const TBytes& data = Photo(static_cast<int>(State.range(0)));
     std::vector<std::uint8_t> cell(kCellWidth * kCellHeight * 3);
+    std::vector<std::uint8_t> device(cell.size() * Ratio * Ratio);
     for (auto _ : State) {
         // A fresh copy of the bytes, as the picture's load is given one.
         State.PauseTiming();
         TBytes copy = data;
         State.ResumeTiming();
-        LibjpegSkipDecode(copy, cell.data());
+        LibjpegSkipDecode(copy, Ratio, cell.data(), device.data());
         benchmark::DoNotOptimize(cell.data());
+        benchmark::DoNotOptimize(device.data());
     }
     State.SetLabel(kPhotos[State.range(0)].Name);
+}
+
+void BM_SkipDecode(benchmark::State& State) {
+    SkipDecode(State, 1);
+}
+
+void BM_SkipDecodeAtRatio2(benchmark::State& State) {
+    SkipDecode(State, 2);
 }
 
 TPoint CellSize(int, int) {
@@ -219,6 +247,11 @@ public:
         FImage->Picture()->SetGraphic(nullptr);
         FHost.ProcessMessages();
     }
+    // The form's screen: at a ratio of 2 a drop decodes, and a paint shows, the device size too.
+    void SetRatio(int Value) {
+        FHost.SetDevicePixelRatio(Value);
+        FHost.ProcessMessages();
+    }
 
 private:
     THeadlessHost FHost;
@@ -237,8 +270,9 @@ TDropScene& Scene() {
     return *GScene;
 }
 
-void BM_DropToVisible(benchmark::State& State) {
+void DropToVisible(benchmark::State& State, int Ratio) {
     const AnsiString& path = Scene().File(static_cast<int>(State.range(0)));
+    Scene().SetRatio(Ratio);
     for (auto _ : State) {
         Scene().Drop(path);
         State.PauseTiming();
@@ -246,6 +280,14 @@ void BM_DropToVisible(benchmark::State& State) {
         State.ResumeTiming();
     }
     State.SetLabel(kPhotos[State.range(0)].Name);
+}
+
+void BM_DropToVisible(benchmark::State& State) {
+    DropToVisible(State, 1);
+}
+
+void BM_DropToVisibleAtRatio2(benchmark::State& State) {
+    DropToVisible(State, 2);
 }
 
 // The board as a snapshot holds it: 32 bits per pixel, cells of photo, seams and markers.
@@ -320,6 +362,14 @@ BENCHMARK(BM_SkipDecode)
     ->DenseRange(0, kPhotoCount - 1)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_DropToVisibleAtRatio2)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_SkipDecodeAtRatio2)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_EncodeBoard)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_AssignAndEncodeBoard)
     ->Unit(benchmark::kMicrosecond)
@@ -363,6 +413,7 @@ void PrintRatio(const TRatioReporter& Reporter, const char* What, const std::str
 // the file's size: at its peak, and what the cell keeps.
 void PrintDropHeap(int Kind) {
     const AnsiString& path = Scene().File(Kind);
+    Scene().SetRatio(1);
     double file = static_cast<double>(Photo(Kind).size());
     std::size_t before = HeapInUse();
     ResetHeapPeak();
@@ -402,6 +453,10 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, what, ours, floor, 1.05);
         std::snprintf(ours, sizeof ours, "BM_DropToVisible/%d", kind);
         std::snprintf(what, sizeof what, "drop %s / skip decode", kPhotos[kind].Name);
+        PrintRatio(reporter, what, ours, floor, kPhotos[kind].Progressive ? 0 : 1.10);
+        std::snprintf(floor, sizeof floor, "BM_SkipDecodeAtRatio2/%d", kind);
+        std::snprintf(ours, sizeof ours, "BM_DropToVisibleAtRatio2/%d", kind);
+        std::snprintf(what, sizeof what, "drop %s at ratio 2 / skip decode", kPhotos[kind].Name);
         PrintRatio(reporter, what, ours, floor, kPhotos[kind].Progressive ? 0 : 1.10);
     }
     PrintRatio(reporter, "encode board q80 / libjpeg", "BM_EncodeBoard", "BM_LibjpegEncode", 1.2);

@@ -89,6 +89,7 @@ void TBitmap::Reallocate(int AWidth, int AHeight, TPixelFormat AFormat, bool Kee
         });
     }
     FPixels = std::make_shared<std::vector<std::uint8_t>>(std::move(pixels));
+    FDeviceSample.reset();
     FWidth = AWidth;
     FHeight = AHeight;
     FStride = static_cast<int>(stride);
@@ -106,9 +107,11 @@ void TBitmap::Assign(TPersistent* Source) {
     }
     if (source == nullptr) {
         FPixels.reset();
+        FDeviceSample.reset();
         FWidth = FHeight = FStride = 0;
     } else {
         FPixels = source->FPixels;
+        FDeviceSample = source->FDeviceSample;
         FWidth = source->FWidth;
         FHeight = source->FHeight;
         FStride = source->FStride;
@@ -124,12 +127,14 @@ void TBitmap::TakeImage(TBitmap& Source) {
     if (&Source == this)
         return;
     FPixels = std::move(Source.FPixels);
+    FDeviceSample = std::move(Source.FDeviceSample);
     FWidth = Source.FWidth;
     FHeight = Source.FHeight;
     FStride = Source.FStride;
     FPixelFormat = Source.FPixelFormat;
     FHandleType = Source.FHandleType;
     Source.FPixels.reset();
+    Source.FDeviceSample.reset();
     Source.FWidth = Source.FHeight = Source.FStride = 0;
     Changed(this);
 }
@@ -193,6 +198,8 @@ void TBitmap::SetTransparentColor(TColor Value) {
 
 std::uint8_t* TBitmap::ScanLine(int Row) {
     const std::uint8_t* row = std::as_const(*this).ScanLine(Row);
+    // The pixels may change: a sample of what they were sampled from no longer matches them.
+    FDeviceSample.reset();
     if (FPixels.use_count() > 1) {
         // Someone else shares the pixels: this bitmap takes its own copy before a write.
         FPixels = std::make_shared<std::vector<std::uint8_t>>(*FPixels);
@@ -237,8 +244,15 @@ void TBitmap::CheckFileHead(const std::uint8_t* Head, std::size_t Size,
         throw EInvalidGraphic();
 }
 
+// A ratio that appears only after the load (the window moved to another screen) finds no
+// device sample: a bitmap keeps no file to decode again, so its pixels are drawn.
 void TBitmap::LoadFromBytes(TBytes Data) {
-    DecodeBmp(Data, *this, OnDrawSize());
+    TBitmap decoded;
+    auto device = std::make_shared<TBitmap>();
+    DecodeBmp(Data, decoded, OnDrawSize(), device.get());
+    if (!device->Empty())
+        decoded.FDeviceSample = std::move(device);
+    TakeImage(decoded);
 }
 
 TBytes TBitmap::SaveToBytes() {
@@ -249,7 +263,8 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
     if (ACanvas == nullptr || Empty())
         return;
     TColor skip = Transparent() ? ColorToRGB(TransparentColor()) & 0xFFFFFF : clNone;
+    const TBitmap* source = FDeviceSample && ACanvas->Scale() > 1 ? FDeviceSample.get() : this;
     // Drawn as an image, a monochrome bitmap shows its own black and white.
-    ACanvas->StretchBitmap(Rect, this, Bounds(0, 0, FWidth, FHeight), ACanvas->CopyMode(), clBlack,
-                           clWhite, skip);
+    ACanvas->StretchBitmap(Rect, source, Bounds(0, 0, source->Width(), source->Height()),
+                           ACanvas->CopyMode(), clBlack, clWhite, skip);
 }

@@ -64,14 +64,17 @@ public:
     // The bitmap's own canvas; drawing on it notifies the bitmap's OnChange.
     TCanvas* Canvas();
 
-    // Moves Source's pixels, size, pixel format and handle type into this bitmap, leaving
-    // Source empty; the transparency settings stay. Notifies once. Decoders fill a bitmap of
-    // their own and hand it over this way, so a failed decode changes nothing.
+    // Moves Source's pixels (with its device sample), size, pixel format and handle type into
+    // this bitmap, leaving Source empty; the transparency settings stay. Notifies once.
+    // Decoders fill a bitmap of their own and hand it over this way, so a failed decode
+    // changes nothing.
     void TakeImage(TBitmap& Source);
 
-    // BMP file data, decoded straight into the draw size where that is smaller (OnDrawSize).
+    // BMP file data, decoded straight into the draw size where that is smaller (OnDrawSize),
+    // in the same pass as the sample at the device draw size where there is one (see Draw).
     void LoadFromBytes(TBytes Data) override;
     TBytes SaveToBytes() override; // BMP file data
+    // A canvas of a scale above 1 draws the device sample a load kept, where there is one.
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
     // Lets the canvas report its drawing as a change of this bitmap.
@@ -92,6 +95,10 @@ private:
     TColor FTransparentColor = clDefault;
     // Null while empty; shared with the bitmaps assigned from this one (or it from them).
     std::shared_ptr<std::vector<std::uint8_t>> FPixels;
+    // A picture decoded smaller than itself keeps its sample at the device draw size too, for
+    // a high-density copy of the board; it goes with the pixels, and any change of them drops
+    // it.
+    std::shared_ptr<const TBitmap> FDeviceSample;
     std::unique_ptr<TCanvas> FCanvas;
 };
 

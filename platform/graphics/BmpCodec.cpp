@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -248,12 +250,19 @@ bool IsBlackOrWhite(TColor Color) {
     return Color == clBlack || Color == clWhite;
 }
 
-// Run-length data (8 or 4 bits per index) onto 24-bit rows already filled with index 0,
-// sampled along Columns and Rows. A run past the end of its row is cut there, as other readers
-// do (some encoders pad every row with a run up to the stride); anything else that would write
-// outside the picture or read past the data is malformed. The work follows the data and the
-// destination, never the declared size.
-void ReadRle(const TReader& In, const TBmpInfo& Info, TAxis Columns, TAxis Rows, TBitmap& Out) {
+// One sample of the picture that a decode fills: Out, Columns.Dest x Rows.Dest.
+struct TSample {
+    TAxis Columns;
+    TAxis Rows;
+    TBitmap* Out = nullptr;
+};
+
+// Run-length data (8 or 4 bits per index) onto 24-bit rows already filled with index 0, into
+// each of Samples. A run past the end of its row is cut there, as other readers do (some
+// encoders pad every row with a run up to the stride); anything else that would write outside
+// the picture or read past the data is malformed. The work follows the data and the
+// destinations, never the declared size.
+void ReadRle(const TReader& In, const TBmpInfo& Info, const std::vector<TSample>& Samples) {
     bool four = Info.Compression == BI_RLE4;
     std::size_t at = Info.PixelOffset;
     std::size_t end = In.Size();
@@ -261,12 +270,16 @@ void ReadRle(const TReader& In, const TBmpInfo& Info, TAxis Columns, TAxis Rows,
     std::int64_t y = 0; // in file order: 0 is the first row stored
     // Writes source columns [X, X + Count) of the current row; Index(i) is the i-th one's.
     auto put = [&](std::int64_t Count, auto Index) {
-        int row = Rows.DestOf(Info.TopDown ? y : Info.Height - 1 - y);
-        if (row < 0)
-            return;
-        std::uint8_t* dest = Out.ScanLine(row);
-        for (int j = Columns.FirstFrom(x), last = Columns.FirstFrom(x + Count); j < last; ++j)
-            WritePixel<TRowLayout::Bgr24>(dest, j, Info.Palette[Index(Columns.SourceOf(j) - x)]);
+        for (const TSample& sample : Samples) {
+            int row = sample.Rows.DestOf(Info.TopDown ? y : Info.Height - 1 - y);
+            if (row < 0)
+                continue;
+            std::uint8_t* dest = sample.Out->ScanLine(row);
+            const TAxis& columns = sample.Columns;
+            for (int j = columns.FirstFrom(x), last = columns.FirstFrom(x + Count); j < last; ++j)
+                WritePixel<TRowLayout::Bgr24>(dest, j,
+                                              Info.Palette[Index(columns.SourceOf(j) - x)]);
+        }
     };
     while (true) {
         if (at + 2 > end) {
@@ -365,51 +378,68 @@ void SampleRow(const std::uint8_t* Line, TAxis Columns, std::uint8_t* Dest) {
         WritePixel<L>(Dest, j, ReadPixel<L>(Line, Columns.SourceOf(j)));
 }
 
-void ReadRows(const TReader& In, const TBmpInfo& Info, TPoint DrawSize, TBitmap& Out) {
+// The rows of each of Samples, every stored row that one of them takes read once.
+void ReadRows(const TReader& In, const TBmpInfo& Info, const std::vector<TSample>& Samples) {
     bool mono = Info.BitCount == 1 && IsBlackOrWhite(Info.Palette[0]) &&
                 IsBlackOrWhite(Info.Palette[1]) && Info.Palette[0] != Info.Palette[1];
     TPixelFormat format = Info.BitCount == 32 ? pf32bit : mono ? pf1bit : pf24bit;
-    TAxis columns = TAxis::Of(Info.Width, DrawSize.X);
-    TAxis rows = TAxis::Of(Info.Height, DrawSize.Y);
-    if (static_cast<std::uint64_t>(columns.Dest) * rows.Dest > MaxPixels)
-        throw EInvalidGraphic();
-    Out.SetPixelFormat(format);
-    Out.SetSize(columns.Dest, rows.Dest);
-    if (Out.Empty())
+    for (const TSample& sample : Samples) {
+        if (static_cast<std::uint64_t>(sample.Columns.Dest) * sample.Rows.Dest > MaxPixels)
+            throw EInvalidGraphic();
+        sample.Out->SetPixelFormat(format);
+        sample.Out->SetSize(sample.Columns.Dest, sample.Rows.Dest);
+    }
+    // Every sample is empty when one is: only an empty picture gives one.
+    if (Samples.front().Out->Empty())
         return;
     if (Info.Compression == BI_RLE8 || Info.Compression == BI_RLE4) {
         // Pixels the runs skip keep colour index 0.
-        for (int y = 0; y < rows.Dest; ++y) {
-            std::uint8_t* dest = Out.ScanLine(y);
-            for (int x = 0; x < columns.Dest; ++x)
-                WritePixel<TRowLayout::Bgr24>(dest, x, Info.Palette[0]);
-        }
-        ReadRle(In, Info, columns, rows, Out);
+        for (const TSample& sample : Samples)
+            for (int y = 0; y < sample.Rows.Dest; ++y) {
+                std::uint8_t* dest = sample.Out->ScanLine(y);
+                for (int x = 0; x < sample.Columns.Dest; ++x)
+                    WritePixel<TRowLayout::Bgr24>(dest, x, Info.Palette[0]);
+            }
+        ReadRle(In, Info, Samples);
         return;
     }
-    // A sampled row is read whole into Line first, then sampled.
-    std::vector<std::uint8_t> line;
-    if (columns.Sampled())
-        line.resize(static_cast<std::size_t>(RowBytes(Info.Width, BitsPerPixel(format))));
-    for (int y = 0; y < rows.Dest; ++y) {
-        int r = rows.SourceOf(y);
-        const std::uint8_t* source =
-            In.At(Info.PixelOffset + (Info.TopDown ? r : Info.Height - 1 - r) * Info.Stride);
-        std::uint8_t* dest = Out.ScanLine(y);
+    // Each row a sample takes, in the order of the stored rows: (row, sample, entry).
+    std::vector<std::tuple<int, int, int>> takes;
+    for (int i = 0; i < static_cast<int>(Samples.size()); ++i)
+        for (int y = 0; y < Samples[i].Rows.Dest; ++y)
+            takes.emplace_back(Samples[i].Rows.SourceOf(y), i, y);
+    std::sort(takes.begin(), takes.end());
+    // A row is read whole once, into the first full-width destination that takes it or else
+    // into Line, and copied or sampled from there.
+    std::vector<std::uint8_t> line(
+        static_cast<std::size_t>(RowBytes(Info.Width, BitsPerPixel(format))));
+    const std::uint8_t* full = nullptr;
+    int fullRow = -1;
+    for (auto [r, i, y] : takes) {
+        const TAxis& columns = Samples[i].Columns;
+        std::uint8_t* dest = Samples[i].Out->ScanLine(y);
+        if (r != fullRow) {
+            const std::uint8_t* source =
+                In.At(Info.PixelOffset + (Info.TopDown ? r : Info.Height - 1 - r) * Info.Stride);
+            std::uint8_t* into = columns.Sampled() ? line.data() : dest;
+            ReadRow(Info, mono, source, into);
+            full = into;
+            fullRow = r;
+        }
         if (!columns.Sampled()) {
-            ReadRow(Info, mono, source, dest);
+            if (dest != full)
+                std::memcpy(dest, full, line.size());
             continue;
         }
-        ReadRow(Info, mono, source, line.data());
         switch (RowLayout(format)) {
         case TRowLayout::Mono:
-            SampleRow<TRowLayout::Mono>(line.data(), columns, dest);
+            SampleRow<TRowLayout::Mono>(full, columns, dest);
             break;
         case TRowLayout::Bgr24:
-            SampleRow<TRowLayout::Bgr24>(line.data(), columns, dest);
+            SampleRow<TRowLayout::Bgr24>(full, columns, dest);
             break;
         case TRowLayout::Bgr32:
-            SampleRow<TRowLayout::Bgr32>(line.data(), columns, dest);
+            SampleRow<TRowLayout::Bgr32>(full, columns, dest);
             break;
         }
     }
@@ -427,12 +457,27 @@ void Put32(TBytes& Out, std::uint32_t Value) {
 
 } // namespace
 
-void DecodeBmp(const TBytes& Data, TBitmap& Bitmap, const TDrawSizeEvent& DrawSize) {
+void DecodeBmp(const TBytes& Data, TBitmap& Bitmap, const TDrawSizeEvent& DrawSize,
+               TBitmap* Device) {
     TReader in(Data);
     TBmpInfo info = ReadInfo(in);
+    TDrawSize draw = DrawSize ? DrawSize(info.Width, info.Height) : TDrawSize{};
     TBitmap decoded;
-    ReadRows(in, info, DrawSize ? DrawSize(info.Width, info.Height) : TPoint{}, decoded);
+    TBitmap device;
+    std::vector<TSample> samples{
+        {TAxis::Of(info.Width, draw.Size.X), TAxis::Of(info.Height, draw.Size.Y), &decoded}};
+    if (Device != nullptr && draw.Device.X > 0 && draw.Device.Y > 0) {
+        TSample sample{TAxis::Of(info.Width, draw.Device.X), TAxis::Of(info.Height, draw.Device.Y),
+                       &device};
+        // Only a sample that holds more of the picture than the first is worth keeping.
+        if (sample.Columns.Dest != samples.front().Columns.Dest ||
+            sample.Rows.Dest != samples.front().Rows.Dest)
+            samples.push_back(sample);
+    }
+    ReadRows(in, info, samples);
     Bitmap.TakeImage(decoded);
+    if (Device != nullptr)
+        Device->TakeImage(device);
 }
 
 TBytes EncodeBmp(const TBitmap& Bitmap) {

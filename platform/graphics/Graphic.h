@@ -11,11 +11,19 @@ class TCanvas;
 
 using TBytes = std::vector<std::uint8_t>;
 
-// The size (X wide, Y high) at which a graphic of Width x Height will be drawn. A load decodes
-// straight into that size where it saves work or memory, with the pixels that drawing the full
-// picture scaled by nearest neighbour would give: a control that stretches its picture tells
-// it so, and the codecs know nothing of controls.
-using TDrawSizeEvent = std::function<TPoint(int Width, int Height)>;
+// The sizes (X wide, Y high) at which a graphic of Width x Height will be drawn: Size on a
+// canvas of scale 1 and, where the same picture is also painted at a device pixel ratio above 1
+// (a form on a high-density screen), Device on the target of that canvas (the ratio times
+// Size); 0 x 0 where there is none. A load decodes straight into those sizes, in one pass,
+// where that saves work or memory, with the pixels that drawing the full picture scaled by
+// nearest neighbour would give: a control that stretches its picture tells it so, and the
+// codecs know nothing of controls. A handler that knows one size returns it as a TPoint.
+struct TDrawSize {
+    TDrawSize(TPoint ASize = {}, TPoint ADevice = {}) : Size(ASize), Device(ADevice) {}
+    TPoint Size;
+    TPoint Device;
+};
+using TDrawSizeEvent = std::function<TDrawSize(int Width, int Height)>;
 
 // A picture that a canvas can draw: a bitmap or a JPEG image.
 class TGraphic : public TPersistent {

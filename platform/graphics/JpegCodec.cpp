@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include <jpeglib.h>
@@ -111,21 +112,35 @@ bool RunHeader(THeaderJob* Job) {
     return true;
 }
 
+// One sample along the decode: its rows and, along the axis that follows source columns, the
+// source column of each entry.
+struct TSampleMap {
+    std::uint8_t* const* Rows = nullptr;
+    std::vector<int> ColumnOf;
+    bool IdentityColumns = false;
+};
+
+// An entry of a sample along the axis that follows source rows (a row, or a column when
+// transposed), and the source row it takes.
+struct TTake {
+    int Row = 0;
+    int Sample = 0;
+    int Entry = 0;
+    bool operator<(const TTake& Other) const {
+        return std::tie(Row, Sample, Entry) < std::tie(Other.Row, Other.Sample, Other.Entry);
+    }
+};
+
 struct TDecodeJob {
     jpeg_decompress_struct Info{};
     TErrorManager Error{};
     const TBytes* Data = nullptr;
-    std::uint8_t* const* Rows = nullptr;
     int StoredWidth = 0;
     int StoredHeight = 0;
     bool Transposed = false;
-    // Along the destination axis that follows source rows: the source row of each entry, in
-    // the order of increasing source row.
-    std::vector<int> Order;
-    std::vector<int> RowOf;
-    // Along the other axis: the source column of each entry.
-    std::vector<int> ColumnOf;
-    bool IdentityColumns = false;
+    std::vector<TSampleMap> Samples;
+    // Every sample's takes, in the order of increasing source row.
+    std::vector<TTake> Takes;
     std::vector<std::uint8_t> Line;
 };
 
@@ -144,18 +159,19 @@ void PutPixel(std::uint8_t* Dest, const std::uint8_t* Source, bool Cmyk, bool In
     }
 }
 
-void Distribute(TDecodeJob* Job, const std::uint8_t* Line, int Entry, bool Cmyk, bool Inverted) {
+void Distribute(const TSampleMap& Sample, bool Transposed, const std::uint8_t* Line, int Entry,
+                bool Cmyk, bool Inverted) {
     int pixel = Cmyk ? 4 : 3;
-    int count = static_cast<int>(Job->ColumnOf.size());
-    if (!Job->Transposed) {
-        std::uint8_t* dest = Job->Rows[Entry];
+    int count = static_cast<int>(Sample.ColumnOf.size());
+    if (!Transposed) {
+        std::uint8_t* dest = Sample.Rows[Entry];
         if (dest == Line)
             return;
         for (int j = 0; j < count; ++j)
-            PutPixel(dest + 3 * j, Line + pixel * Job->ColumnOf[j], Cmyk, Inverted);
+            PutPixel(dest + 3 * j, Line + pixel * Sample.ColumnOf[j], Cmyk, Inverted);
     } else {
         for (int j = 0; j < count; ++j)
-            PutPixel(Job->Rows[j] + 3 * Entry, Line + pixel * Job->ColumnOf[j], Cmyk, Inverted);
+            PutPixel(Sample.Rows[j] + 3 * Entry, Line + pixel * Sample.ColumnOf[j], Cmyk, Inverted);
     }
 }
 
@@ -179,28 +195,33 @@ bool RunDecode(TDecodeJob* Job) {
     // single- and multi-scan alike. A single-scan file still entropy-decodes what it skips;
     // a multi-scan file has read all its scans in jpeg_start_decompress.
     JSAMPROW line = Job->Line.data();
-    std::size_t entries = Job->Order.size();
+    const std::vector<TTake>& takes = Job->Takes;
     std::size_t k = 0;
-    while (k < entries) {
-        int entry = Job->Order[k];
-        JDIMENSION row = static_cast<JDIMENSION>(Job->RowOf[entry]);
+    while (k < takes.size()) {
+        const TTake& first = takes[k];
+        JDIMENSION row = static_cast<JDIMENSION>(first.Row);
         if (info->output_scanline < row)
             jpeg_skip_scanlines(info, row - info->output_scanline);
         // A full-width upright row is decoded straight into its destination.
+        const TSampleMap& firstSample = Job->Samples[first.Sample];
         JSAMPROW target = line;
-        if (!Job->Transposed && Job->IdentityColumns && !cmyk)
-            target = Job->Rows[entry];
+        if (!Job->Transposed && firstSample.IdentityColumns && !cmyk)
+            target = firstSample.Rows[first.Entry];
         jpeg_read_scanlines(info, &target, 1);
-        Distribute(Job, target, entry, cmyk, inverted);
-        std::size_t first = k;
-        for (++k; k < entries && Job->RowOf[Job->Order[k]] == static_cast<int>(row); ++k) {
-            int other = Job->Order[k];
-            if (!Job->Transposed)
-                std::memcpy(Job->Rows[other], Job->Rows[Job->Order[first]],
-                            3 * Job->ColumnOf.size());
+        std::size_t end = k;
+        while (end < takes.size() && takes[end].Row == first.Row)
+            ++end;
+        for (std::size_t t = k; t < end; ++t) {
+            const TTake& take = takes[t];
+            const TSampleMap& sample = Job->Samples[take.Sample];
+            // An entry that repeats the one before it in the same sample is a copy of it.
+            if (!Job->Transposed && t > k && takes[t - 1].Sample == take.Sample)
+                std::memcpy(sample.Rows[take.Entry], sample.Rows[takes[t - 1].Entry],
+                            3 * sample.ColumnOf.size());
             else
-                Distribute(Job, target, other, cmyk, inverted);
+                Distribute(sample, Job->Transposed, target, take.Entry, cmyk, inverted);
         }
+        k = end;
     }
     // The rows below the last one sampled are decoded too, so that a damaged file fails here.
     // Skipping to the very end would end without decoding, so the last row is read.
@@ -289,15 +310,12 @@ TJpegInfo ReadJpegInfo(const TBytes& Data) {
     return result;
 }
 
-void DecodeJpeg(const TBytes& Data, const TJpegInfo& Info, int Width, int Height,
-                std::uint8_t* const* Rows) {
+void DecodeJpeg(const TBytes& Data, const TJpegInfo& Info,
+                const std::vector<TJpegSample>& Samples) {
     if (Info.Width <= 0 || Info.Height <= 0)
         return;
-    if (Width <= 0 || Height <= 0)
-        Width = Height = 0;
     TDecodeJob job;
     job.Data = &Data;
-    job.Rows = Rows;
     job.Transposed = Transposed(Info.Orientation);
     // Stored size, before orientation.
     int storedWidth = job.Transposed ? Info.Height : Info.Width;
@@ -310,22 +328,27 @@ void DecodeJpeg(const TBytes& Data, const TJpegInfo& Info, int Width, int Height
     int o = Info.Orientation;
     bool flipColumns = o == 2 || o == 3 || o == 7 || o == 8;
     bool flipRows = o == 3 || o == 4 || o == 6 || o == 7;
-    int rowEntries = job.Transposed ? Width : Height;
-    int columnEntries = job.Transposed ? Height : Width;
-    job.RowOf.resize(rowEntries);
-    for (int i = 0; i < rowEntries; ++i) {
-        int s = NearestSource(i, storedHeight, rowEntries);
-        job.RowOf[i] = flipRows ? storedHeight - 1 - s : s;
+    for (const TJpegSample& sample : Samples) {
+        if (sample.Width <= 0 || sample.Height <= 0)
+            continue;
+        int rowEntries = job.Transposed ? sample.Width : sample.Height;
+        int columnEntries = job.Transposed ? sample.Height : sample.Width;
+        TSampleMap map;
+        map.Rows = sample.Rows;
+        map.IdentityColumns = !flipColumns && columnEntries == storedWidth;
+        map.ColumnOf.resize(columnEntries);
+        for (int j = 0; j < columnEntries; ++j) {
+            int s = NearestSource(j, storedWidth, columnEntries);
+            map.ColumnOf[j] = flipColumns ? storedWidth - 1 - s : s;
+        }
+        int index = static_cast<int>(job.Samples.size());
+        for (int i = 0; i < rowEntries; ++i) {
+            int s = NearestSource(i, storedHeight, rowEntries);
+            job.Takes.push_back({flipRows ? storedHeight - 1 - s : s, index, i});
+        }
+        job.Samples.push_back(std::move(map));
     }
-    job.ColumnOf.resize(columnEntries);
-    job.IdentityColumns = !flipColumns && columnEntries == storedWidth;
-    for (int j = 0; j < columnEntries; ++j) {
-        int s = NearestSource(j, storedWidth, columnEntries);
-        job.ColumnOf[j] = flipColumns ? storedWidth - 1 - s : s;
-    }
-    job.Order.resize(rowEntries);
-    for (int i = 0; i < rowEntries; ++i)
-        job.Order[i] = flipRows ? rowEntries - 1 - i : i;
+    std::sort(job.Takes.begin(), job.Takes.end());
     job.Line.resize(static_cast<std::size_t>(storedWidth) * 4);
     InstallErrorManager(&job.Error.Pub);
     job.Error.Pub.emit_message = EmitMessage;
@@ -335,6 +358,11 @@ void DecodeJpeg(const TBytes& Data, const TJpegInfo& Info, int Width, int Height
     jpeg_destroy_decompress(&job.Info);
     if (!ok)
         Fail(code);
+}
+
+void DecodeJpeg(const TBytes& Data, const TJpegInfo& Info, int Width, int Height,
+                std::uint8_t* const* Rows) {
+    DecodeJpeg(Data, Info, std::vector<TJpegSample>{{Width, Height, Rows}});
 }
 
 TBytes EncodeJpeg(int Width, int Height, TJpegInput Input, const TJpegRowSource& Source,

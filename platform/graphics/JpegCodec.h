@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // JPEG coding over libjpeg-turbo, into and from plain rows. Every libjpeg error fails with
 // EJPEG carrying libjpeg's message code. A decode also fails on the warnings that mean image
@@ -20,12 +21,22 @@ struct TJpegInfo {
 // Reads the header only.
 TJpegInfo ReadJpegInfo(const TBytes& Data);
 
+// Where a decode puts one sample of the picture: Width x Height, one pointer per row of Width
+// blue, green, red triples.
+struct TJpegSample {
+    int Width = 0;
+    int Height = 0;
+    std::uint8_t* const* Rows = nullptr;
+};
+
 // One pass over the whole stream: every scan and every row is entropy-decoded, so a damaged
 // file fails here, and the picture comes out upright (Info from ReadJpegInfo) and scaled by
-// nearest neighbour to Width x Height into Rows, one pointer per row of Width blue, green,
-// red triples. The pixels are those of a full decode scaled afterwards; rows that no sample
-// takes are skipped (entropy-decoded, never upsampled or converted). Width and Height equal to
-// Info's give the full picture; 0 x 0 only checks the stream.
+// nearest neighbour into each of Samples. The pixels are those of a full decode scaled
+// afterwards; each row is decoded once for all the samples that take it, and rows that no
+// sample takes are skipped (entropy-decoded, never upsampled or converted). A sample of Info's
+// size is the full picture; no samples only checks the stream.
+void DecodeJpeg(const TBytes& Data, const TJpegInfo& Info, const std::vector<TJpegSample>& Samples);
+// The same for one sample of Width x Height into Rows; 0 x 0 only checks the stream.
 void DecodeJpeg(const TBytes& Data, const TJpegInfo& Info, int Width, int Height,
                 std::uint8_t* const* Rows);
 

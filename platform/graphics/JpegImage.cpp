@@ -29,22 +29,26 @@ const std::uint8_t* MonochromeRow(const TBitmap& Bitmap, int Row, std::uint8_t* 
     return Rgb;
 }
 
-// A Width x Height bitmap of the picture (see DecodeJpeg); 0 x 0 only checks the data.
-std::unique_ptr<TBitmap> Decode(const TBytes& Data, const TJpegInfo& Info, int Width, int Height) {
-    if (Width <= 0 || Height <= 0) {
-        DecodeJpeg(Data, Info, 0, 0, nullptr);
-        return nullptr;
+// Bitmaps of the picture at each of Sizes, decoded in one pass (see DecodeJpeg); no sizes only
+// checks the data.
+std::vector<std::unique_ptr<TBitmap>> Decode(const TBytes& Data, const TJpegInfo& Info,
+                                             const std::vector<TPoint>& Sizes) {
+    std::vector<std::unique_ptr<TBitmap>> bitmaps;
+    std::vector<std::vector<std::uint8_t*>> rows;
+    std::vector<TJpegSample> samples;
+    for (TPoint size : Sizes) {
+        if (static_cast<std::int64_t>(size.X) * size.Y > kMaxDecodedPixels)
+            throw EJPEG(JERR_OUT_OF_MEMORY);
+        auto& bitmap = bitmaps.emplace_back(std::make_unique<TBitmap>());
+        bitmap->SetPixelFormat(pf24bit);
+        bitmap->SetSize(size.X, size.Y);
+        auto& pointers = rows.emplace_back(size.Y);
+        for (int y = 0; y < size.Y; ++y)
+            pointers[y] = bitmap->ScanLine(y);
+        samples.push_back({size.X, size.Y, pointers.data()});
     }
-    if (static_cast<std::int64_t>(Width) * Height > kMaxDecodedPixels)
-        throw EJPEG(JERR_OUT_OF_MEMORY);
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetPixelFormat(pf24bit);
-    bitmap->SetSize(Width, Height);
-    std::vector<std::uint8_t*> rows(Height);
-    for (int y = 0; y < Height; ++y)
-        rows[y] = bitmap->ScanLine(y);
-    DecodeJpeg(Data, Info, Width, Height, rows.data());
-    return bitmap;
+    DecodeJpeg(Data, Info, samples);
+    return bitmaps;
 }
 
 } // namespace
@@ -126,7 +130,7 @@ TBitmap* TJPEGImage::Bitmap() {
         if (drawn && drawn->Width() == FInfo.Width && drawn->Height() == FInfo.Height)
             FBitmap = std::move(drawn);
     if (!FBitmap)
-        FBitmap = Decode(FData, FInfo, FInfo.Width, FInfo.Height);
+        FBitmap = std::move(Decode(FData, FInfo, {{FInfo.Width, FInfo.Height}}).front());
     return FBitmap.get();
 }
 
@@ -136,7 +140,9 @@ TBitmap& TJPEGImage::Drawn(int Width, int Height) {
             FOlderDrawn = 1 - i;
             return *FDrawn[i];
         }
-    FDrawn[FOlderDrawn] = Decode(FData, FInfo, Width, Height);
+    // A size that was not known at the load (the window moved to a screen of another ratio)
+    // decodes the kept bytes once more.
+    FDrawn[FOlderDrawn] = std::move(Decode(FData, FInfo, {{Width, Height}}).front());
     TBitmap& drawn = *FDrawn[FOlderDrawn];
     FOlderDrawn = 1 - FOlderDrawn;
     return drawn;
@@ -160,13 +166,24 @@ void TJPEGImage::CheckFileHead(const std::uint8_t* Head, std::size_t Size,
 
 void TJPEGImage::LoadFromBytes(TBytes Data) {
     TJpegInfo info = ReadJpegInfo(Data);
-    TPoint size = OnDrawSize() ? OnDrawSize()(info.Width, info.Height) : TPoint{};
-    std::unique_ptr<TBitmap> drawn = Decode(Data, info, size.X, size.Y);
+    TDrawSize draw = OnDrawSize() ? OnDrawSize()(info.Width, info.Height) : TDrawSize{};
+    std::vector<TPoint> sizes;
+    if (draw.Size.X > 0 && draw.Size.Y > 0)
+        sizes.push_back(draw.Size);
+    // A device size too large to decode is left to its draw, which reports it, as the
+    // surface's picture still shows.
+    if (draw.Device.X > 0 && draw.Device.Y > 0 &&
+        static_cast<std::int64_t>(draw.Device.X) * draw.Device.Y <= kMaxDecodedPixels &&
+        (sizes.empty() || sizes.front() != draw.Device))
+        sizes.push_back(draw.Device);
+    std::vector<std::unique_ptr<TBitmap>> drawn = Decode(Data, info, sizes);
     FData = std::move(Data);
     FInfo = info;
     FBitmap.reset();
     ForgetDrawn();
-    FDrawn[0] = std::move(drawn);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        FDrawn[i] = std::move(drawn[i]);
+    FOlderDrawn = drawn.size() < 2 ? 1 : 0;
     Changed(this);
 }
 

@@ -8,14 +8,14 @@
 class TBitmap;
 
 // A JPEG picture, decoded once per load. Loading keeps the compressed bytes and makes one pass
-// over them (DecodeJpeg) that proves every scan and row whole and, where the size it will be
-// drawn at is known (OnDrawSize: an image control stretching it into a cell), decodes straight
-// into that size. A damaged file therefore fails at the load and the graphic stays as it was;
-// the first paint draws the kept result without decoding. Drawing at another size (a canvas
-// of a high-density screen draws the cell at its device size) decodes the kept bytes into that
-// size once; the two sizes last drawn are kept, so a board painted at two densities decodes
-// nothing more. The full-size bitmap is decoded only when asked for. The EXIF orientation is
-// applied when decoding.
+// over them (DecodeJpeg) that proves every scan and row whole and, where the sizes it will be
+// drawn at are known (OnDrawSize: an image control stretching it into a cell, on a form that may
+// also be painted at a device pixel ratio), decodes straight into each of them. A damaged file
+// therefore fails at the load and the graphic stays as it was; the first paint of either
+// picture of the board draws a kept sample without decoding. Drawing at a size not known at
+// the load (the window moved to a screen of another ratio) decodes the kept bytes into that
+// size once; the two sizes last drawn are kept. The full-size bitmap is decoded only when asked
+// for. The EXIF orientation is applied when decoding.
 class TJPEGImage : public TGraphic {
 public:
     TJPEGImage();

@@ -4,6 +4,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
+#include "platform/ui/Form.h"
 
 TImage::TImage(TComponent* AOwner)
     : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>()) {
@@ -11,10 +12,13 @@ TImage::TImage(TComponent* AOwner)
     FPicture->SetOnChange([this](TObject* Sender) { PictureChanged(Sender); });
     FPicture->SetOnDrawSize([this](int AWidth, int AHeight) {
         // An auto-sized image takes the picture's own size.
-        if (FAutoSize)
-            return TPoint{AWidth, AHeight};
-        TRect dest = DestRectOf(AWidth, AHeight);
-        return TPoint{dest.Width(), dest.Height()};
+        TPoint size{AWidth, AHeight};
+        if (!FAutoSize) {
+            TRect dest = DestRectOf(AWidth, AHeight);
+            size = {dest.Width(), dest.Height()};
+        }
+        const int ratio = DeviceRatio();
+        return TDrawSize{size, ratio > 1 ? TPoint{size.X * ratio, size.Y * ratio} : TPoint{}};
     });
     SetBounds(Left(), Top(), 105, 105);
 }
@@ -22,6 +26,13 @@ TImage::TImage(TComponent* AOwner)
 TImage::~TImage() {
     FPicture->SetOnChange({});
     FPicture->SetOnDrawSize({});
+}
+
+int TImage::DeviceRatio() const {
+    // The ratio of the window the form shows on now: the form paints its device picture at it.
+    TCustomForm* form = GetParentForm(this);
+    THostWindow* window = form != nullptr ? form->HostWindow() : nullptr;
+    return window != nullptr ? window->DevicePixelRatio() : 1;
 }
 
 void TImage::SetPicture(TPicture* Value) {

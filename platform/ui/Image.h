@@ -12,11 +12,13 @@ class TPicture;
 // lies beneath shows through.
 //
 // Loading and the first paint: the image tells its picture the size it will draw a picture of
-// a given size at (TPicture::OnDrawSize). A load then decodes the file once, checking it whole
-// and producing the pixels of that size, so a damaged file fails at the drop with the picture
-// unchanged, the first paint only copies pixels, and a huge picture costs its file and the
-// drawn size, never its full size. A picture that fails to draw all the same is reported once
-// and left out until it changes.
+// a given size at (TPicture::OnDrawSize) and, when its form's window is on a screen of device
+// pixel ratio above 1, that size times the ratio, at which the form's device picture draws it.
+// A load then decodes the file once, checking it whole and producing the pixels of both sizes,
+// so a damaged file fails at the drop with the picture unchanged, the first paint of either
+// picture only copies pixels, and a huge picture costs its file and the drawn sizes, never its
+// full size. A picture that fails to draw all the same is reported once and left out until it
+// changes.
 class TImage : public TGraphicControl {
 public:
     explicit TImage(TComponent* AOwner);
@@ -57,6 +59,8 @@ protected:
 
 private:
     void PictureChanged(TObject* Sender);
+    // The device pixel ratio of the form's window; 1 without one.
+    int DeviceRatio() const;
 
     std::unique_ptr<TPicture> FPicture;
     bool FStretch = false;

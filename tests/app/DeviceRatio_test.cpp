@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "support/JpegDecodeCount.h"
 #include "support/JpegFixtures.h"
 
 #include "platform/graphics/JpegImage.h"
@@ -17,14 +18,18 @@ int Centre(int I, int Size, int DestSize) {
 class DeviceRatioTest : public BoardTest {
 protected:
     const TBitmap& Device() { return Window().DeviceScreen(); }
-    AnsiString PhotoFile() {
+    static TBytes Photo(bool Progressive = false) {
         TJpegFixture fixture;
         fixture.Width = PhotoWidth;
         fixture.Height = PhotoHeight;
+        fixture.Progressive = Progressive;
         fixture.Pixel = [](int X, int Y) {
             return PhotoPixel(X, Y, PhotoWidth, PhotoHeight);
         };
-        WriteFile("photo.jpg", MakeJpeg(fixture));
+        return MakeJpeg(fixture);
+    }
+    AnsiString PhotoFile() {
+        WriteFile("photo.jpg", Photo());
         return Path("photo.jpg");
     }
     void Save(const AnsiString& Name) {
@@ -101,6 +106,70 @@ TEST_F(DeviceRatioTest, PhotosSeamsAndMarkersAreDrawnAtTheDeviceResolution) {
             for (int x = 2 * (left + 3); x < 2 * (left + 28); ++x)
                 differing += Device().GetPixel(x, y) != At(x / 2, y / 2);
         EXPECT_GT(differing, 0) << "marker " << n + 1;
+    }
+}
+
+// Known at the drop, the device pixel ratio gives the picture's one decoding pass both sizes
+// it is drawn at: a photo larger than its cell shows sampled from its source at 240 x 320 in
+// the device picture and at 120 x 160 on the surface, and a JPEG is decoded once per drop.
+TEST_F(DeviceRatioTest, ADropSamplesThePictureAtBothSizesInOnePass) {
+    struct TCase {
+        const char* Name;
+        TBytes Data;
+    };
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(PhotoWidth, PhotoHeight);
+    for (int y = 0; y < PhotoHeight; ++y)
+        for (int x = 0; x < PhotoWidth; ++x) {
+            TRgb p = PhotoPixel(x, y, PhotoWidth, PhotoHeight);
+            bitmap.SetPixel(x, y, RGB(p.R, p.G, p.B));
+        }
+    const TCase cases[] = {{"baseline.jpg", Photo()},
+                           {"progressive.jpg", Photo(true)},
+                           {"photo.bmp", bitmap.SaveToBytes()}};
+    Host.SetDevicePixelRatio(2);
+    Move(300, 100);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(c.Name, c.Data);
+        std::unique_ptr<TGraphic> reference;
+        if (AnsiString(c.Name).ends_with(".bmp"))
+            reference = std::make_unique<TBitmap>();
+        else
+            reference = std::make_unique<TJPEGImage>();
+        reference->LoadFromBytes(c.Data);
+        TBitmap full;
+        full.Assign(reference.get());
+        ASSERT_EQ(full.Width(), PhotoWidth);
+        const std::vector<TColor> before = Board();
+
+        const int decodes = JpegDecodeCount();
+        Drop({Path(c.Name)});
+        ASSERT_TRUE(Boxes().empty());
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 240; ++x) {
+                if (OnMarker(240 + x / 2, y / 2))
+                    continue;
+                ASSERT_EQ(Device().GetPixel(480 + x, y),
+                          full.GetPixel(Centre(x, PhotoWidth, 240), Centre(y, PhotoHeight, 320)))
+                    << x << "," << y;
+            }
+        const std::vector<TColor> board = Board();
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 480; ++x) {
+                if (OnMarker(x, y))
+                    continue;
+                const TColor shown = board[static_cast<std::size_t>(y) * 480 + x];
+                if (x < 240 || x >= 360 || y >= 160)
+                    ASSERT_EQ(shown, before[static_cast<std::size_t>(y) * 480 + x])
+                        << x << "," << y;
+                else
+                    ASSERT_EQ(shown, full.GetPixel(Centre(x - 240, PhotoWidth, 120),
+                                                   Centre(y, PhotoHeight, 160)))
+                        << x << "," << y;
+            }
+        EXPECT_EQ(JpegDecodeCount() - decodes, reference->ClassName() == "TJPEGImage" ? 1 : 0);
     }
 }
 

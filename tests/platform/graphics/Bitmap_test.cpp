@@ -240,3 +240,50 @@ TEST(Bitmap, TakeImageMovesThePixelsAndKeepsTransparency) {
     EXPECT_EQ(Picture(bitmap), (Rows{"rg"}));
     EXPECT_TRUE(source->Empty());
 }
+
+// A bitmap loaded smaller than its picture draws its device sample on a canvas of scale 2, an
+// assigned copy too; once its pixels change, both canvases draw the pixels.
+TEST(Bitmap, ADeviceSampleIsDrawnUntilThePixelsChange) {
+    // 8 x 8 columns of eight colours, loaded at 2 x 2 and 4 x 4.
+    TBitmap picture;
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            picture.SetPixel(x, y, RGB(30 * x, 255 - 30 * y, 7));
+    TBitmap loaded;
+    loaded.SetOnDrawSize([](int, int) { return TDrawSize{{2, 2}, {4, 4}}; });
+    loaded.LoadFromBytes(picture.SaveToBytes());
+    ASSERT_EQ(loaded.Width(), 2);
+    TBitmap copy;
+    copy.Assign(&loaded);
+
+    TBitmap device;
+    device.SetPixelFormat(pf32bit);
+    device.SetSize(4, 4);
+    TCanvas scaled;
+    scaled.SetTarget(&device, 2);
+    auto drawn = [&](TBitmap& Bitmap) {
+        Bitmap.Draw(&scaled, Rect(0, 0, 2, 2));
+        std::vector<TColor> pixels;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                pixels.push_back(device.GetPixel(x, y));
+        return pixels;
+    };
+    std::vector<TColor> sample;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            sample.push_back(picture.GetPixel(2 * x + 1, 2 * y + 1));
+    EXPECT_EQ(drawn(loaded), sample);
+    EXPECT_EQ(drawn(copy), sample);
+
+    loaded.SetPixel(0, 0, clRed);
+    std::vector<TColor> pixels;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            pixels.push_back(loaded.GetPixel(x / 2, y / 2));
+    EXPECT_EQ(drawn(loaded), pixels);
+    EXPECT_EQ(pixels[0], clRed);
+    EXPECT_EQ(drawn(copy), sample);
+}

@@ -606,6 +606,85 @@ TEST(BmpCodec, DecodesStraightIntoASmallerDrawSize) {
     }
 }
 
+// The sample at the device draw size comes from the same pass, by the same rule, where it
+// holds more of the picture than the sample at the draw size; else there is none.
+TEST(BmpCodec, DecodesTheDeviceSampleInTheSamePass) {
+    Rows large;
+    for (int y = 0; y < 23; ++y) {
+        large.emplace_back();
+        for (int x = 0; x < 37; ++x)
+            large.back() += "#.rgbyskmc"[(x * 7 + y * 3 + x * y) % 10];
+    }
+    std::vector<std::pair<std::string, TBytes>> files;
+    for (TPixelFormat format : {pf1bit, pf24bit, pf32bit})
+        files.push_back(
+            {"format " + std::to_string(format), EncodeBmp(*MakeBitmap(large, format))});
+    // Run-length rows of runs 5 long (the last one cut at the row's end), one with an absolute
+    // run first.
+    TBmpSpec rle;
+    rle.Compression = 1;
+    rle.Palette = kPalette;
+    rle.Width = 37;
+    rle.Height = 23;
+    for (int f = 0; f < 23; ++f) {
+        if (f == 4)
+            rle.Pixels.insert(rle.Pixels.end(), {0, 3, 1, 2, 3, 0});
+        for (int x = 0; x < 37; x += 5) {
+            rle.Pixels.push_back(5);
+            rle.Pixels.push_back(static_cast<std::uint8_t>((x / 5 + f) % 6));
+        }
+        rle.Pixels.insert(rle.Pixels.end(), {0, 0});
+    }
+    rle.Pixels.insert(rle.Pixels.end(), {0, 1});
+    files.push_back({"run-length", MakeBmp(rle)});
+    struct TCase {
+        TPoint Size;
+        TPoint Device;
+    };
+    // A draw size and twice it; one side only longer than the picture at the device size; no
+    // side longer than the picture at either size.
+    const TCase cases[] = {
+        {{10, 7}, {20, 14}}, {{12, 16}, {24, 32}}, {{2, 9}, {6, 27}}, {{120, 160}, {240, 320}}};
+    for (const auto& [name, data] : files) {
+        TBitmap full;
+        DecodeBmp(data, full);
+        ASSERT_EQ(full.Width(), 37);
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(name + " at " + std::to_string(c.Device.X) + "x" +
+                         std::to_string(c.Device.Y));
+            TBitmap sampled;
+            TBitmap device;
+            device.SetSize(3, 3);
+            DecodeBmp(
+                data, sampled,
+                [&](int, int) {
+                    return TDrawSize{c.Size, c.Device};
+                },
+                &device);
+            const int width = std::min(c.Device.X, 37);
+            const int height = std::min(c.Device.Y, 23);
+            if (width == sampled.Width() && height == sampled.Height()) {
+                EXPECT_TRUE(device.Empty());
+                continue;
+            }
+            ASSERT_EQ(device.Width(), width);
+            ASSERT_EQ(device.Height(), height);
+            EXPECT_EQ(device.PixelFormat(), full.PixelFormat());
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(device.GetPixel(x, y),
+                              full.GetPixel(Centre(x, 37, width), Centre(y, 23, height)))
+                        << x << "," << y;
+            for (int y = 0; y < sampled.Height(); ++y)
+                for (int x = 0; x < sampled.Width(); ++x)
+                    ASSERT_EQ(sampled.GetPixel(x, y),
+                              full.GetPixel(Centre(x, 37, sampled.Width()),
+                                            Centre(y, 23, sampled.Height())))
+                        << x << "," << y;
+        }
+    }
+}
+
 TEST(BmpCodec, ARunLengthBombCostsOnlyItsDrawSize) {
     // 20000 x 20000 declared in 3 MB of runs: too many pixels to hold at full size, yet the data
     // can back them. Stored row f holds runs of 250 pixels whose colours move along with f.

@@ -422,6 +422,54 @@ TEST(JpegCodec, SampledDecodeEqualsFullDecodeScaled) {
     }
 }
 
+// One pass fills samples of several sizes at once (a cell and its device size, a picture at
+// its own size and doubled, the same size twice), upright, each as a decode of its own gives.
+TEST(JpegCodec, SamplesOfSeveralSizesFromOnePassEqualTheFullDecodeScaled) {
+    struct TCase {
+        const char* Name;
+        bool Progressive;
+        int Orientation;
+    };
+    const TCase cases[] = {{"baseline", false, 1},
+                           {"progressive", true, 1},
+                           {"rows flipped", false, 3},
+                           {"transposed", false, 6}};
+    const std::vector<std::vector<std::pair<int, int>>> sizeSets = {
+        {{120, 160}, {240, 320}}, {{40, 13}, {80, 26}}, {{7, 5}, {7, 5}}, {{0, 0}, {31, 9}}};
+    for (const TCase& c : cases) {
+        TBytes data =
+            WithExifOrientation(Photo(211, 173, TSubsampling::s420, c.Progressive), c.Orientation);
+        TJpegInfo info = ReadJpegInfo(data);
+        TImage full = Decode(data, info, info.Width, info.Height);
+        std::vector<std::vector<std::pair<int, int>>> sets = sizeSets;
+        sets.push_back({{info.Width, info.Height}, {2 * info.Width, 2 * info.Height}});
+        for (const auto& sizes : sets) {
+            SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(sizes[1].first) + "x" +
+                         std::to_string(sizes[1].second));
+            std::vector<std::vector<std::uint8_t>> pixels;
+            std::vector<std::vector<std::uint8_t*>> rows;
+            std::vector<TJpegSample> samples;
+            for (auto [w, h] : sizes) {
+                auto& bgr = pixels.emplace_back(static_cast<std::size_t>(w) * h * 3);
+                auto& pointers = rows.emplace_back();
+                for (int y = 0; y < h; ++y)
+                    pointers.push_back(bgr.data() + static_cast<std::size_t>(y) * w * 3);
+                samples.push_back({w, h, pointers.data()});
+            }
+            DecodeJpeg(data, info, samples);
+            for (std::size_t i = 0; i < sizes.size(); ++i) {
+                auto [w, h] = sizes[i];
+                TImage expected = Nearest(full, w, h);
+                for (int p = 0; p < w * h; ++p) {
+                    const std::uint8_t* bgr = pixels[i].data() + 3 * p;
+                    ASSERT_EQ((TRgb{bgr[2], bgr[1], bgr[0]}), expected.Pixels[p])
+                        << "sample " << i << " pixel " << p % w << "," << p / w;
+                }
+            }
+        }
+    }
+}
+
 namespace {
 
 const TRgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
